@@ -1,0 +1,87 @@
+#!/usr/bin/python3
+"""Times the export, the Velmora stand-in and the import beside xmllint parsing the same document
+and re-saving the result document, and checks the targets as ratios.
+
+The commands of one scale run in turn, round after round, so that whatever else the machine does
+weighs on all of them alike; each figure is the median over the rounds. Peak memory is each run's
+own maximum resident size (from wait4), also as a median.
+
+  measure.py BIN WORK ROUNDS SCALE...
+"""
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+BIN, WORK, ROUNDS, SCALES = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+TARGETS = [  # (what, ratio of two measures, at most)
+    ("exportar / xmllint --noout, tiempo", ("export", "t"), ("noout", "t"), 1.3),
+    ("exportar / xmllint --noout, memoria", ("export", "m"), ("noout", "m"), 0.5),
+    ("importar / xmllint --output, tiempo", ("import", "t"), ("output", "t"), 1.1),
+    ("importar / xmllint --output, memoria", ("import", "m"), ("output", "m"), 0.8),
+]
+GROWTH_LIMIT = 11  # scale 100 against scale 10
+
+
+def run(command):
+    """Wall seconds and peak resident MiB of one run; a failed run stops the benchmark."""
+    start = time.perf_counter()
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(child.pid, 0)
+    elapsed = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit(f"{' '.join(command)}: salida {child.returncode}\n{child.stderr.read().decode(errors='replace')}")
+    return elapsed, usage.ru_maxrss / 1024
+
+
+def measure(scale):
+    doc = os.path.join(WORK, f"escala{scale}.xml")
+    subprocess.run([os.path.join(BIN, "quintaro-generate-school"), scale, "42", doc], check=True)
+    vtemp = os.path.join(WORK, f"vtemp{scale}")
+    cli = os.path.join(BIN, "quintaro-cli")
+    result = os.path.join(WORK, f"ResultadoZentarescala{scale}.xml")
+    commands = {
+        "export": [cli, "exportar", doc, "--marcos", "M,T", "--dir", vtemp],
+        "standin": [cli, "velmora", "--dir", vtemp],
+        "import": [cli, "importar", doc, "--dir", vtemp],
+        "noout": ["xmllint", "--noout", doc],
+        "output": ["xmllint", "--output", os.path.join(WORK, "copia.xml"), result],
+    }
+    runs = {name: [] for name in commands}
+    for round_ in range(ROUNDS + 1):  # the first round only warms up (and makes the result document)
+        for name, command in commands.items():
+            measured = run(command)
+            if round_ > 0:
+                runs[name].append(measured)
+    figures = {name: {"t": statistics.median(t for t, _ in r), "m": statistics.median(m for _, m in r)}
+               for name, r in runs.items()}
+    figures["mb"] = os.path.getsize(doc) / 1048576
+    return figures
+
+
+def main():
+    results = {scale: measure(scale) for scale in SCALES}
+    print("| escala | XML MB | exportar s | sustituto s | importar s | xmllint --noout s | xmllint --output s "
+          "| exportar/noout | importar/output | exportar MiB | importar MiB | noout MiB | output MiB |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    for scale, f in results.items():
+        print(f"| {scale} | {f['mb']:.1f} | {f['export']['t']:.3f} | {f['standin']['t']:.3f} | {f['import']['t']:.3f} "
+              f"| {f['noout']['t']:.3f} | {f['output']['t']:.3f} | {f['export']['t'] / f['noout']['t']:.2f} "
+              f"| {f['import']['t'] / f['output']['t']:.2f} | {f['export']['m']:.0f} | {f['import']['m']:.0f} "
+              f"| {f['noout']['m']:.0f} | {f['output']['m']:.0f} |")
+    largest = results[SCALES[-1]]
+    print(f"\n| objetivo (escala {SCALES[-1]}) | medido | límite | |")
+    print("|---|---|---|---|")
+    for what, (a, ma), (b, mb), limit in TARGETS:
+        ratio = largest[a][ma] / largest[b][mb]
+        print(f"| {what} | {ratio:.2f} | {limit} | {'cumple' if ratio <= limit else 'NO CUMPLE'} |")
+    if "10" in results and "100" in results:
+        for run_ in ("export", "import"):
+            growth = results["100"][run_]["t"] / results["10"][run_]["t"]
+            print(f"| {run_} escala 100 / escala 10 | {growth:.1f} | {GROWTH_LIMIT} "
+                  f"| {'cumple' if growth <= GROWTH_LIMIT else 'NO CUMPLE'} |")
+
+
+main()
