@@ -183,10 +183,17 @@ int comprobar(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
     }
     const RunReport& report = check.report;
     const qsizetype stops = report.exported.count(Finding::WouldStop);
-    const qsizetype warnings = qsizetype(report.exported.findings.size()) - stops;
+    // Periods with impossible times are exported as written, but no timetable can be made on them.
+    const qsizetype impossible = report.exported.count(Finding::ImpossibleTime);
+    const qsizetype warnings = qsizetype(report.exported.findings.size()) - stops - impossible;
+    const auto errors = [](qsizetype n) { return QString::number(n) + QLatin1StringView(n == 1 ? " error" : " errores"); };
     if (stops > 0)
-        out << "La exportación se detendría: " << stops << (stops == 1 ? " error" : " errores")
+        out << "La exportación se detendría: " << errors(stops + impossible)
             << " que corregir en Escolaria, y " << warnings << " avisos para revisar." << Qt::endl;
+    else if (impossible > 0)
+        out << "El documento se exportaría, pero ningún horario se puede hacer sobre él: " << errors(impossible)
+            << " que corregir en Escolaria (tramos con horas imposibles), y " << warnings << " avisos para revisar."
+            << Qt::endl;
     else
         out << "El documento se exportaría sin errores; " << warnings << " avisos para revisar." << Qt::endl;
     if (!kinds.isEmpty())
@@ -195,7 +202,7 @@ int comprobar(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
         out << "Ni Velmora ni FET podrán colocar todas las horas:" << Qt::endl
             << "  " << overTheirPeriods.join(QStringLiteral(".\n  ")) << '.' << Qt::endl;
     printReport(p, report, out);
-    return stops > 0 ? RunFailed : Ok;
+    return stops + impossible > 0 ? RunFailed : Ok;
 }
 
 // The document's texts behind a table's stored names, for the names stored otherwise than written:

@@ -2,6 +2,7 @@
 
 #include "cli/run_output.h"
 #include "platform/error.h"
+#include "platform/file_identity.h"
 #include "run/fet_runs.h"
 #include "run/fet_solver.h"
 
@@ -166,6 +167,18 @@ int fetFile(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
                                          : QFileInfo(document).dir().filePath(QFileInfo(document).completeBaseName()
                                                                               + QStringLiteral(".fet")))
                                .absoluteFilePath();
+    // The file named beside the document may be the school's rules themselves (or the document):
+    // --salida is checked with the other outputs, this name here.
+    if (!p.isSet(QStringLiteral("salida"))) {
+        const std::pair<QString, QString> taken[] = {
+            {document, QStringLiteral("el documento que se lee")},
+            {p.value(QStringLiteral("reglas")), QStringLiteral("el archivo de las reglas del centro (--reglas)")}};
+        for (const auto& [path, what] : taken)
+            if (!path.isEmpty() && sameFile(target, path))
+                throw UsageError(QStringLiteral("El archivo de FET iría a %1, que es %2: Quintaro no escribe encima. "
+                                                "Diga dónde escribirlo con --salida")
+                                     .arg(native(target), what));
+    }
     CliUi ui(document, framesOf(p), out, err);
     Session session;
     const FetFileWritten written = writeFetForDocument(session, ui, target, choicesOf(p));

@@ -2,6 +2,7 @@
 
 #include "cli/run_output.h"
 #include "platform/error.h"
+#include "platform/input_file.h"
 #include "platform/whole_file.h"
 #include "timetable/timetable_html.h"
 #include "timetable/timetable_pdf.h"
@@ -31,7 +32,7 @@ void writeTo(const QString& path, const QByteArray& content, const char* what, Q
 int horario(const QCommandLineParser& p, QTextStream& out, QTextStream&)
 {
     const QString document = documentOf(p);
-    if (!QFileInfo(document).isFile())
+    if (inputKind(document) == InputKind::Missing)
         throw RunError(QStringLiteral("No existe %1").arg(QDir::toNativeSeparators(document)));
     timetable::Timetable table = timetable::readTimetable(document);
     const struct {

@@ -5,6 +5,10 @@
 
 #include "platform/error.h"
 
+#include <QRegularExpression>
+
+#include <optional>
+
 namespace quintaro {
 
 namespace {
@@ -16,6 +20,32 @@ int minutesOf(const QString& time, const QString& where, const QString& name)
     if (!text::isInt(time.mid(0, 2)) || !text::isInt(time.mid(3, 2)))
         throw RunError(QStringLiteral("%1: %2 '%3' no es una hora (hh:mm)").arg(where, name, time));
     return 60 * time.mid(0, 2).toInt() + time.mid(3, 2).toInt();
+}
+
+// Minutes since midnight of a clock time written "hh:mm" (or "hh:mm:ss"), nothing when it is none.
+std::optional<int> clockTime(const QString& time)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{2}):([0-9]{2})(?::([0-9]{2}))?$"));
+    const QRegularExpressionMatch m = form.match(time);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int hours = m.captured(1).toInt(), minutes = m.captured(2).toInt();
+    if (hours > 23 || minutes > 59 || (m.hasCaptured(3) && m.captured(3).toInt() > 59))
+        return std::nullopt;
+    return 60 * hours + minutes;
+}
+
+// Why a period from `start` to `end` cannot be in a timetable, in Spanish; empty when it can.
+QString impossibleTimes(const QString& start, const QString& end)
+{
+    const std::optional<int> from = clockTime(start), to = clockTime(end);
+    if (!from)
+        return QStringLiteral("la hora de entrada no es una hora del día (hh:mm, de 00:00 a 23:59)");
+    if (!to)
+        return QStringLiteral("la hora de salida no es una hora del día (hh:mm, de 00:00 a 23:59)");
+    if (*to <= *from)
+        return QStringLiteral("no termina después de empezar");
+    return {};
 }
 
 // The selection text: the person's choice, or the single frame's id.
@@ -67,6 +97,17 @@ void addPeriod(const PeriodFields& p, const ChosenFrames& frames, DbfTable& tabl
     const QString kind = child(p.tipo);
     const int minutes
         = minutesOf(end, where, QStringLiteral("horaSalida")) - minutesOf(start, where, QStringLiteral("horaEntrada"));
+
+    // The row keeps what the document says; the report lists the period, which no timetable can
+    // use, so that it is corrected in Escolaria.
+    if (const QString why = impossibleTimes(start, end); !why.isEmpty())
+        report.note(Finding::ImpossibleTime, {}, start + u'-' + end,
+                    QStringLiteral("%1 (día %2, índice %3): de «%4» a «%5»: %6; DIASHORAST.MINUTOS queda en %7")
+                        .arg(owner)
+                        .arg(d)
+                        .arg(h)
+                        .arg(start, end, why)
+                        .arg(minutes));
 
     table.append();
     table.setText(kTable.DIHO, QString::number(d + 1) + QString::number(h));

@@ -1,6 +1,7 @@
 #include "fet/fet_solution.h"
 
 #include "platform/error.h"
+#include "platform/input_file.h"
 #include "platform/xml_document.h"
 
 #include <QDir>
@@ -20,7 +21,8 @@ SolutionFiles filesOf(const QString& activities, bool partial)
     const QFileInfo info(activities);
     const QString name = info.fileName().chopped(kActivitiesSuffix.size());
     const QString data = info.dir().filePath(name + QStringLiteral("_data_and_timetable.fet"));
-    return {info.absoluteFilePath(), QFileInfo(data).isFile() ? data : QString(), partial};
+    // Whatever stands there is opened, and a FIFO or a device refused, rather than passed over.
+    return {info.absoluteFilePath(), inputKind(data) != InputKind::Missing ? data : QString(), partial};
 }
 
 [[noreturn]] void notOfThisDocument(const QString& why)
@@ -56,14 +58,15 @@ SolutionsFound solutionsIn(const QString& outputDir)
 SolutionFiles findSolution(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.isFile()) {
+    const InputKind kind = inputKind(path);
+    if (kind == InputKind::Missing)
+        throw RunError(QStringLiteral("No existe %1").arg(native(path)));
+    if (kind != InputKind::Folder) { // a FIFO or a device is refused when it is opened
         if (!info.fileName().endsWith(kActivitiesSuffix))
             throw RunError(QStringLiteral("%1 no es el archivo de actividades de FET (…%2) ni su carpeta de resultados")
                                .arg(native(path), kActivitiesSuffix));
         return filesOf(path, info.dir().dirName().endsWith(QStringLiteral("-highest")));
     }
-    if (!info.isDir())
-        throw RunError(QStringLiteral("No existe %1").arg(native(path)));
     const SolutionsFound found = solutionsIn(path);
     const QString& complete = found.complete;
     const QString& highest = found.highest;

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/file_error.h"
+#include "platform/input_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,9 +42,7 @@ void count(const QString& path, qint64 bytes)
 
 void open(QFile& file, const QString& path)
 {
-    if (!file.open(QIODevice::ReadOnly))
-        throw RunError(QStringLiteral("No se puede abrir el documento XML %1: %2")
-                           .arg(QDir::toNativeSeparators(path), fileFailure(file, lastSystemError())));
+    openInput(file, path, kMaxDocumentBytes, QStringLiteral("el documento XML"));
 }
 
 [[noreturn]] void failReading(const QString& path, const QString& why)
@@ -62,6 +61,12 @@ std::optional<QByteArray> readPiece(QFile& file, const QString& path, qint64 siz
     }
     piece.truncate(got);
     count(path, got);
+    // A file that grows while it is read is read no further than a document can be.
+    if (file.pos() > kMaxDocumentBytes) {
+        failure = QStringLiteral("ha crecido mientras se leía hasta pasar de los %1 que puede tener un documento")
+                      .arg(sizeInWords(kMaxDocumentBytes));
+        return std::nullopt;
+    }
     return piece;
 }
 } // namespace
@@ -82,7 +87,7 @@ DocumentCopy::DocumentCopy(const QString& path) : m_path(path)
 }
 
 DocumentPieces::DocumentPieces(const QString& path, std::function<void(const QByteArray&)> onPiece)
-    : m_path(path), m_file(path), m_onPiece(std::move(onPiece))
+    : m_path(path), m_onPiece(std::move(onPiece))
 {
     open(m_file, path);
 }

@@ -157,20 +157,32 @@ public:
 private:
     // While nodes are written the document says the encoding it is saved in, as during a save of
     // the whole tree (attributes of a document without one otherwise get character references).
+    // Its list of top-level nodes is set aside meanwhile: every call of the node serialiser looks
+    // through that list for a DTD (there is none here), and a document with many comments around
+    // its root would make each call, and so the run, as slow as that list is long.
     class DocumentEncoding {
     public:
-        explicit DocumentEncoding(StreamingWriter& writer) : m_doc(writer.m_doc), m_old(writer.m_doc->encoding)
+        explicit DocumentEncoding(StreamingWriter& writer)
+            : m_doc(writer.m_doc), m_old(writer.m_doc->encoding), m_children(m_doc->children), m_last(m_doc->last)
         {
             if (!m_old)
                 m_doc->encoding = reinterpret_cast<const xmlChar*>(writer.m_encoding.constData());
+            m_doc->children = m_doc->last = nullptr;
         }
         DocumentEncoding(const DocumentEncoding&) = delete;
         DocumentEncoding& operator=(const DocumentEncoding&) = delete;
-        ~DocumentEncoding() { m_doc->encoding = m_old; }
+        ~DocumentEncoding()
+        {
+            m_doc->encoding = m_old;
+            m_doc->children = m_children;
+            m_doc->last = m_last;
+        }
 
     private:
         xmlDoc* m_doc;
         const xmlChar* m_old;
+        xmlNode* m_children;
+        xmlNode* m_last;
     };
 
     bool stopped() const { return m_target.failed || m_composeFailed; }
@@ -187,6 +199,7 @@ private:
     {
         m_doc = ctxt->myDoc;
         m_root = root;
+        m_firstChild = m_doc->children;
         for (xmlNode* node = m_doc->children; node && node != root; node = node->next)
             m_keepTree = m_keepTree || (node->type != XML_COMMENT_NODE && node->type != XML_PI_NODE);
         m_keepTree = m_keepTree || m_doc->intSubset || m_doc->extSubset;
@@ -219,7 +232,7 @@ private:
         else if (m_standalone == 1)
             declaration += " standalone=\"yes\"";
         put(declaration + "?>\n");
-        for (xmlNode* node = m_doc->children; node != m_root; node = node->next) {
+        for (xmlNode* node = m_firstChild; node != m_root; node = node->next) {
             xmlNodeDumpOutput(m_out, m_doc, node, 0, 0, m_encoding.constData());
             put("\n");
         }
@@ -282,6 +295,7 @@ private:
     XmlCaptureFeed* m_feed;
     xmlDoc* m_doc = nullptr;
     xmlNode* m_root = nullptr;
+    xmlNode* m_firstChild = nullptr; // the document's first top-level node: the root, or what comes before it
     bool m_keepTree = false;
     bool m_composeFailed = false;
     QByteArray m_encoding;

@@ -31,6 +31,7 @@ BackgroundDigest::~BackgroundDigest()
         m_stop = true;
     }
     m_ready.notify_one();
+    m_taken.notify_all();
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -39,13 +40,17 @@ namespace {
 // The worker is woken once this much waits: waking a thread for every 64 KiB piece costs the
 // parse more than the hash does.
 constexpr qint64 kBytesPerWake = 1 << 20;
+// A reader faster than the hash waits once this much waits, so that what is held does not grow
+// with the document.
+constexpr qint64 kMostWaiting = 16 * kBytesPerWake;
 } // namespace
 
 void BackgroundDigest::add(const QByteArray& piece)
 {
     bool wake = false;
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_taken.wait(lock, [this] { return m_stop || m_waiting < kMostWaiting; });
         m_pieces.push_back(piece); // shared, not copied
         m_waiting += piece.size();
         wake = m_waiting >= kBytesPerWake;
@@ -68,6 +73,7 @@ void BackgroundDigest::work()
             m_waiting = 0;
             last = m_last;
         }
+        m_taken.notify_one();
         for (const QByteArray& piece : pieces) {
             m_hash.addData(piece);
             m_size += piece.size();

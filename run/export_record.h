@@ -44,6 +44,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_ready;
+    std::condition_variable m_taken; // the worker took what waited: a reader held back may go on
     std::deque<QByteArray> m_pieces;
     qint64 m_waiting = 0; // bytes in m_pieces
     bool m_last = false; // no more pieces come

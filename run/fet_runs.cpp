@@ -72,6 +72,14 @@ FetFileWritten exportForFet(TemporaryExport& exported, Session& session, RunUi& 
         return written;
     const tables::SchoolTables school = exported.school();
     written.kindsTaken = tables::kindsTaken(school.periods, choices.kinds);
+    if (const std::vector<Finding> impossible = written.report.exported.of(Finding::ImpossibleTime); !impossible.empty()) {
+        QStringList periods;
+        for (const Finding& f : impossible)
+            periods << f.detail;
+        throw RunError(QStringLiteral("No se ha escrito el archivo de FET: ningún horario se puede hacer sobre tramos "
+                                      "con horas imposibles; corríjalos en Escolaria:\n  %1")
+                           .arg(periods.join(QStringLiteral("\n  "))));
+    }
     // No solver can place what does not fit: said in Spanish, before FET is asked.
     if (const QStringList problems = tables::groupsOverTheirPeriods(school, choices.kinds); !problems.isEmpty())
         throw RunError(QStringLiteral("No se ha escrito el archivo de FET: %1.\nTramos: %2")

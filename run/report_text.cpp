@@ -33,6 +33,8 @@ constexpr Category kCategories[] = {
     {Finding::ChildRepeated, "Elementos con un dato repetido (se usa el primero)", nullptr, true},
     {Finding::TeacherNameShared, "Nombres cortos de profesor compartidos (las sesiones van al primero)", nullptr, true},
     {Finding::HoursNotPositive, "Sesiones sin horas (numSesiones 0 o negativo)", "numSesiones"},
+    {Finding::ImpossibleTime, "Tramos con horas imposibles (corríjalos en Escolaria: ningún horario se puede hacer sobre ellos)",
+     nullptr, true},
 };
 static_assert(std::size(kCategories) == Finding::KindCount, "every finding kind has its place in the report");
 
@@ -116,7 +118,8 @@ QString categoryName(Finding::Kind kind)
                                         "dato_que_falta",
                                         "dato_repetido",
                                         "profesores_con_el_mismo_nombre",
-                                        "sesion_sin_horas"};
+                                        "sesion_sin_horas",
+                                        "tramo_con_horas_imposibles"};
     static_assert(std::size(names) == Finding::KindCount, "every finding kind has its CSV name");
     return QString::fromLatin1(names[kind]);
 }

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/held_work_dir.h"
 #include "platform/document_bytes.h"
+#include "platform/input_file.h"
 #include "platform/table_staging.h"
 #include "platform/writer_lock.h"
 #include "platform/xml_section_save.h"
@@ -72,9 +73,11 @@ bool Session::chooseDocument(RunUi& ui, const QString& missingMessage)
 {
     if (const auto chosen = ui.chooseDocument())
         m_filenameXML = *chosen;
-    if (!m_filenameXML.isEmpty() && QFileInfo(m_filenameXML).isFile())
+    // A FIFO or a device is there, and its run fails when it opens it, saying what it is.
+    const InputKind kind = m_filenameXML.isEmpty() ? InputKind::Missing : inputKind(m_filenameXML);
+    if (kind != InputKind::Missing && kind != InputKind::Folder)
         return true;
-    if (QFileInfo(m_filenameXML).isDir())
+    if (kind == InputKind::Folder)
         ui.inform(kFolderNotDocument);
     else if (m_filenameXML.isEmpty())
         ui.inform(missingMessage);

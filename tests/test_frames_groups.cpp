@@ -135,6 +135,46 @@ TEST(TimeFrames, PeriodRowAsTheTablesSay)
     EXPECT_EQ(f.frames.marco1 + f.frames.marco2, QStringLiteral("01"));
 }
 
+// Times no timetable can use are exported as written (MINUTOS as the subtraction gives it) and
+// each period is listed by its frame, day and index with the times as written.
+TEST(TimeFrames, ImpossibleTimesAreExportedAndListed)
+{
+    const struct {
+        const char* start;
+        const char* end;
+        const char* minutes;
+        const char* why; // empty: a period a timetable can use
+    } cases[] = {
+        {"08:30", "09:25", "55", ""},
+        {"09:00:00", "09:50:30", "50", ""},
+        {"25:61", "26:70", "69", "la hora de entrada no es una hora del día"},
+        {"24:00", "24:55", "55", "la hora de entrada no es una hora del día"},
+        {"10:00", "09:00", "-60", "no termina después de empezar"},
+        {"08:30", "08:30", "0", "no termina después de empezar"},
+        {"09:25xyz", "10:20", "55", "la hora de entrada no es una hora del día"},
+        {"09:25", "10:20h", "55", "la hora de salida no es una hora del día"},
+    };
+    for (const auto& c : cases) {
+        StepFixture f;
+        f.load(interchange(QStringLiteral("<marcosDeHorario>%1</marcosDeHorario>")
+                               .arg(frameXml("A", {QStringLiteral("1 3 %1 %2").arg(c.start, c.end)}))));
+        f.frames = ExportarMarcos(*f.doc, f.out, f.chooser());
+        const std::vector<Row> rows = f.rows(QStringLiteral("DIASHORAST"));
+        ASSERT_EQ(rows.size(), 1u) << c.start;
+        EXPECT_EQ(rows[0]["MINUTOS"], QString::fromLatin1(c.minutes)) << c.start;
+        const std::vector<Finding> found = f.report.of(Finding::ImpossibleTime);
+        if (*c.why == 0) {
+            EXPECT_TRUE(found.empty()) << c.start;
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << c.start << "-" << c.end;
+        EXPECT_EQ(found[0].value, QString::fromLatin1(c.start) + u'-' + QString::fromLatin1(c.end));
+        EXPECT_TRUE(found[0].detail.startsWith(QStringLiteral("tramo n.º 1 del marco A (día 1, índice 3): de «%1» a «%2»: %3")
+                                                   .arg(c.start, c.end, c.why)))
+            << found[0].detail.toStdString();
+    }
+}
+
 TEST(TimeFrames, CodesFollowTheStartOfDayZero)
 {
     const struct {

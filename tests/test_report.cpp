@@ -37,7 +37,7 @@ QByteArray troubledSchool()
             "</grupo><grupo submarco=\"X\"><nombre>2º B</nombre><nivel>ESO</nivel><curso>2</curso><unidad>B</unidad>"
             "</grupo><grupo submarco=\"M\"><nombre>3º C</nombre><nivel>BACHILLERATO</nivel><curso>1</curso>"
             "<unidad>B-Ciencias</unidad></grupo></grupos><sesionesLectivas>%4</sesionesLectivas>")
-            .arg(longName, frameXml("M", {"0 1 08:30 09:25"}), frameXml("TARDE_LARGA", {"0 1 15:30 16:25"}), lessons));
+            .arg(longName, frameXml("M", {"0 1 08:30 09:25", "0 2 10:00 09:00"}), frameXml("TARDE_LARGA", {"0 1 15:30 16:25"}), lessons));
 }
 } // namespace
 
@@ -65,6 +65,7 @@ TEST(Report, EveryKindOfFindingWithItsLessonsAndCsv)
         {Finding::Unmappable, 1, "", "Łucja Nowak"},  {Finding::CodeChanged, 2, "", "ANA"},
         {Finding::FrameIdCut, 1, "", "TARDE_LARGA"},  {Finding::FrameEmpty, 1, "", "TARDE_LARG"},
         {Finding::TeacherNameShared, 1, "", "ANA"},   {Finding::HoursNotPositive, 1, "7", "0"},
+        {Finding::ImpossibleTime, 1, "", "10:00-09:00"},
     };
     for (const auto& e : expected) {
         const std::vector<Finding> found = report.exported.of(e.kind);
@@ -111,12 +112,13 @@ TEST(ExportRecordHashing, AFailedRunDoesNotWaitForTheDigest)
     const QString document = dir.filePath(QStringLiteral("roto.xml"));
     writeFile(document, "<datosGHC><sin cerrar");
     QFile file(document);
-    ASSERT_TRUE(file.resize(qint64(1) << 40)) << "a sparse file is needed";
+    // Sparse, and below the size a document is refused by.
+    ASSERT_TRUE(file.resize(qint64(448) << 20)) << "a sparse file is needed";
     ScriptedUi ui;
     EXPECT_EQ(runExportOf(ui, document, dir.filePath(QStringLiteral("VTEMP"))).outcome, Session::Outcome::Failed);
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors.front().contains(QStringLiteral("no es XML válido"))) << ui.errors.front().toStdString();
-    EXPECT_LT(documentBytesRead(document), qint64(1) << 30);
+    EXPECT_LT(documentBytesRead(document), qint64(64) << 20);
 }
 #endif
 
