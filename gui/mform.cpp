@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -201,6 +202,8 @@ void TMForm::BResolverFetClick()
     {
         FetProgress progress(this, stop);
         const ButtonsHeld held(m_running, {BExportar, BImportar, BResolverFet, BClose});
+        m_fetStops = &stop;
+        const auto forget = qScopeGuard([this] { m_fetStops = nullptr; });
         GuiThreadRunUi ui(m_ui);
         try {
             runOffTheGuiThread([&] {
@@ -212,6 +215,11 @@ void TMForm::BResolverFetClick()
             // cannot be written) is said like any other run's error.
             failure = text::withFullStop(e.message());
         }
+    }
+    if (m_closeAfterRun) {
+        // The person closed the window during the run and asked for nothing more.
+        close();
+        return;
     }
     if (failure) {
         m_ui.showError(*failure);
@@ -263,8 +271,12 @@ void TMForm::FormClose()
 
 void TMForm::closeEvent(QCloseEvent* event)
 {
-    // Not while a run works on another thread: "Detener" stops it first.
+    // Not while a run works on another thread: a FET run is ended (FET asked to stop, and ended
+    // if it does not), and the window closes once the run has let go of everything it holds.
     if (m_running) {
+        if (m_fetStops)
+            *m_fetStops += 2;
+        m_closeAfterRun = true;
         event->ignore();
         return;
     }

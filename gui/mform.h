@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "gui/gui_ui.h"
 #include "run/session.h"
 
@@ -70,6 +72,8 @@ private:
     bool m_resultFileFailed = false;
     bool m_shown = false;
     bool m_running = false; // a run works on another thread
+    std::atomic_int* m_fetStops = nullptr; // the FET run's requests to stop, while it runs
+    bool m_closeAfterRun = false; // the window was closed while a run worked: it closes when it ends
 };
 
 } // namespace quintaro

@@ -32,6 +32,9 @@ struct ImportReport {
     QString solver = QStringLiteral("Velmora"); // who placed the hours, for what the report says of them
     // Reasons to doubt that the solution belongs to the document.
     QStringList doubts;
+    // What the person should know of the result document once it is in place (the disk did not
+    // confirm the write), one sentence each.
+    QStringList saveWarnings;
 };
 
 } // namespace quintaro

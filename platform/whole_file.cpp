@@ -42,7 +42,12 @@ std::optional<WriteFailure> writeWholeFile(const QString& path, const std::funct
     try {
         durable::syncFolder(QFileInfo(path).absolutePath());
     } catch (const RunError& e) {
-        return WriteFailure{lastSystemError(), e.message()};
+        const int error = lastSystemError();
+        return WriteFailure{error,
+                            QStringLiteral("el archivo nuevo ya está en su sitio, pero el disco no ha confirmado que quede "
+                                           "guardado (%1)")
+                                .arg(e.message()),
+                            true};
     }
     return std::nullopt;
 }

@@ -14,6 +14,9 @@ namespace quintaro {
 struct WriteFailure {
     int systemError = 0;
     QString reason;
+    // The new file did replace the old one; only the disk did not confirm, by syncing the folder,
+    // that the change survives a power cut. A caller that says what happened says that.
+    bool inPlace = false;
 };
 
 // Writes a file whole or not at all: the content goes to a temporary file beside `path`, which

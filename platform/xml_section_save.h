@@ -29,6 +29,9 @@ void saveWithAppendedMarkup(XmlDocument& doc, const QString& path, QByteArrayVie
 // does not parse.
 struct StreamedSave {
     QSet<QByteArray> rootChildren; // the names of the root element's child elements
+    // Not empty when the document is in place but the disk did not confirm it (a folder's sync
+    // that failed): why, in Spanish.
+    QString unconfirmed;
 };
 StreamedSave saveWithAppendedMarkup(DocumentPieces& pieces, const QString& path, QByteArrayView markup);
 // The same in one pass for markup made from the document itself: the pass also keeps `wanted`, and

@@ -423,7 +423,9 @@ StreamedSave saveWithAppendedMarkup(DocumentPieces& pieces, const QString& path,
         result = writer.result();
         return true;
     });
-    if (failure)
+    if (failure && failure->inPlace)
+        result.unconfirmed = failure->reason;
+    else if (failure)
         throw RunError(QStringLiteral("No se pudo guardar el documento %1: %2")
                            .arg(QDir::toNativeSeparators(path), failure->reason));
     return result;

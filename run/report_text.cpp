@@ -77,6 +77,7 @@ std::vector<ImportSection> importSections(const ImportReport& report)
         {"Profesores, grupos o aulas en dos sitios a la vez", "coincidencia", sentences(report.clashes), true},
         {"Clases en tramos que no son lectivos (recreos)", "clase_en_recreo", sentences(report.inBreaks), true},
         {"Avisos sobre la solución", "aviso_solucion", sentences(report.doubts), true},
+        {"Avisos sobre el documento guardado", "aviso_guardado", sentences(report.saveWarnings), true},
     };
 }
 

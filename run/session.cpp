@@ -298,6 +298,11 @@ void Session::importSolution(const WorkDir& dir, RunReport& report)
         return std::move(solution.section);
     });
     imported.resultDocument = resultDocument;
+    if (!saved.unconfirmed.isEmpty())
+        imported.saveWarnings << QStringLiteral("El documento resultado %1: %2. Si el equipo se apagara de golpe antes de "
+                                                "que el disco lo escriba, podría volver el anterior: compruébelo o "
+                                                "importe de nuevo.")
+                                     .arg(QDir::toNativeSeparators(resultDocument), saved.unconfirmed);
     // A document that already holds a horario (a result document chosen again) keeps that
     // section as it is; the time slots go into the one appended now.
     imported.hadSchedule = saved.rootChildren.contains("horario");

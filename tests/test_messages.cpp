@@ -106,7 +106,7 @@ TEST(Messages, SpanishWithTheirKeyFacts)
          {"NADA", "no existe"}},
         {"notXml",
          [] { return exportError("<datosGHC>\n<materias></materia>"); },
-         {"no es XML válido (línea 2", "no corresponde a la que abrió"}},
+         {"no es XML válido (línea 2", "no cierra el elemento <materias>"}},
         {"wrongRoot", [] { return exportError("<escuela/>"); }, {"su elemento raíz es escuela", "datosGHC"}},
         {"resultFile",
          [&] {

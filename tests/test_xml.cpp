@@ -49,17 +49,26 @@ TEST(Xml, AttributesByPositionAndName)
     EXPECT_FALSE(g.attribute("c").has_value());
 }
 
-TEST(Xml, RefusesWhatCannotBeReadInSpanishWithWhereAndLibxmlsWords)
+// Each cause libxml2 can give is told in a Spanish sentence of its own, with the line and column
+// and the element or name where libxml2 gives one; none of libxml2's English reaches the person.
+TEST(Xml, RefusesWhatCannotBeReadInSpanishWithWhereItStands)
 {
+    const QByteArray deep = "<datosGHC>" + QByteArray("<a>").repeated(1000) + QByteArray("</a>").repeated(1000) + "</datosGHC>";
     const struct {
         const char* name;
         QByteArray content;
-        QStringList expected; // the key facts, in Spanish; libxml2's own words only after them
+        QStringList expected; // the key facts
     } cases[] = {
-        {"empty", "", {"no es XML válido", "está vacío", "(libxml2: Document is empty)"}},
+        {"empty", "", {"no es XML válido", "está vacío"}},
         {"notXml", "esto no es XML", {"no es XML válido (línea 1, columna 1)", "no empieza por un elemento"}},
-        {"truncated", "<datosGHC><materias><materia>Coro", {"no es XML válido (línea 1", "está cortado"}},
-        {"mismatch", "<datosGHC>\n<a></b>\n</datosGHC>", {"(línea 2", "no corresponde a la que abrió"}},
+        {"truncated", "<datosGHC><materias><materia>Coro", {"no es XML válido (línea 1", "se acaba antes de cerrar el elemento <materia>", "cortado"}},
+        {"mismatch", "<datosGHC>\n<a></b>\n</datosGHC>", {"(línea 2", "la etiqueta de cierre </b> no cierra el elemento <a>"}},
+        {"twoRoots", "<datosGHC/><otro/>", {"después del elemento raíz"}},
+        {"attributeTwice", "<datosGHC a=\"1\" a=\"2\"/>", {"repite el atributo «a»"}},
+        {"undeclaredEntity", "<datosGHC>&foo;</datosGHC>", {"(&foo;) que no está declarada"}},
+        {"badUtf8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><datosGHC>caf\xe9</datosGHC>", {"(línea 1", "bytes que no son texto"}},
+        {"unknownEncoding", "<?xml version=\"1.0\" encoding=\"x-klingon\"?><datosGHC/>", {"codificación «x-klingon»", "UTF-8"}},
+        {"nested1000", deep, {"más de 256 niveles"}},
         {"externalFile",
          "<!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><datosGHC>&x;</datosGHC>",
          {"recurso externo"}},
@@ -69,12 +78,17 @@ TEST(Xml, RefusesWhatCannotBeReadInSpanishWithWhereAndLibxmlsWords)
          "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
          "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">"
          "<!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]><datosGHC>&i;&i;&i;&i;&i;&i;&i;&i;&i;&i;</datosGHC>",
-         {"No se puede leer el documento XML prueba.xml: no es XML válido"}},
+         {"No se puede leer el documento XML prueba.xml: no es XML válido", "entidades"}},
     };
-    for (const auto& c : cases)
-        EXPECT_TRUE(failsSaying([&] { XmlDocument::parse(c.content, QStringLiteral("prueba.xml")); },
-                                QStringList(c.expected) << QStringLiteral("prueba.xml")))
-            << c.name;
+    const QStringList english = {"libxml2", "Premature", "expected", "Entity", "encod", "XML_PARSE", "not ", "Document", "tag"};
+    for (const auto& c : cases) {
+        const QString message = QString::fromStdString(runErrorOf([&] { XmlDocument::parse(c.content, QStringLiteral("prueba.xml")); }));
+        const QStringList facts = QStringList(c.expected) << QStringLiteral("prueba.xml");
+        for (const QString& fact : facts)
+            EXPECT_TRUE(message.contains(fact)) << c.name << ": '" << fact.toStdString() << "' missing in\n" << message.toStdString();
+        for (const QString& word : english)
+            EXPECT_FALSE(message.contains(word)) << c.name << ": '" << word.toStdString() << "' in\n" << message.toStdString();
+    }
 }
 
 TEST(Xml, HugeTextNodeIsReadWhole)
@@ -199,5 +213,5 @@ TEST(Xml, ErrorHandlerFitsOldAndNewLibxml2)
                                  std::conditional_t<LIBXML_VERSION >= 21200, const xmlError*, xmlErrorPtr>>);
     // And the handler is in use: a parse error is told in Spanish with where it stands.
     EXPECT_TRUE(failsSaying([] { XmlDocument::parse("<datosGHC><a></b></datosGHC>", QStringLiteral("x.xml")); },
-                            {QStringLiteral("línea 1"), QStringLiteral("no corresponde")}));
+                            {QStringLiteral("línea 1"), QStringLiteral("no cierra el elemento <a>")}));
 }

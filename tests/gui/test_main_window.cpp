@@ -33,6 +33,7 @@ private:
     QString m_doc;
 
     QString m_ini;
+    int m_fakesBefore = 0;
 
     QByteArray resultFile() const { return readFile(m_ini); }
     bool hasResultFile() const { return QFileInfo::exists(m_ini); }
@@ -193,6 +194,90 @@ private Q_SLOTS:
         QVERIFY(!w.BResolverFet->isEnabled()); // one finished run per program start
         QVERIFY(!w.findChild<QProgressDialog*>(QStringLiteral("ProgresoFet")));
     }
+
+#ifdef Q_OS_LINUX
+    // The processes running `program`, found through /proc.
+    static int processesOf(const QString& program)
+    {
+        const QString wanted = QFileInfo(program).canonicalFilePath();
+        int found = 0;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+            if (pid.front().isDigit()
+                && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == wanted)
+                ++found;
+        return found;
+    }
+
+    // "Resolver con FET…" with a fet-cl deaf to every request to stop; once it is running and its
+    // progress shows, `whenRunning` is done (the click returns when the run has ended). True when
+    // it was done.
+    bool runDeafFet(TMForm& w, ModalAnswerer& answers, const std::function<void(QProgressDialog*)>& whenRunning)
+    {
+        qputenv("QUINTARO_FET_CL", QUINTARO_FAKE_FET_CL);
+        qputenv("QUINTARO_FAKE_FET", "sordo");
+        answers.onFileDialog = [&](QFileDialog* d) { ModalAnswerer::chooseFile(d, m_doc); };
+        answers.onFrames = [](TPlantillas* d) { ModalAnswerer::clickFrames(d, {0, 1}); };
+        m_fakesBefore = processesOf(QStringLiteral(QUINTARO_FAKE_FET_CL)); // another test's, if any
+        bool done = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = w.findChild<QProgressDialog*>(QStringLiteral("ProgresoFet"));
+            if (done || !progress || !progress->isVisible() || processesOf(QStringLiteral(QUINTARO_FAKE_FET_CL)) != m_fakesBefore + 1)
+                return;
+            done = true;
+            whenRunning(progress);
+        });
+        watch.start(50);
+        w.show();
+        w.BResolverFet->click();
+        return done;
+    }
+
+    // After a stopped run: no fet-cl left, nothing written where the person looks.
+    void nothingLeftBehind()
+    {
+        QCOMPARE(processesOf(QStringLiteral(QUINTARO_FAKE_FET_CL)), m_fakesBefore);
+        QVERIFY(!QFileInfo::exists(m_temp.filePath(QStringLiteral("ResultadoZentarescuela.xml"))));
+        QVERIFY(!QFileInfo::exists(m_temp.filePath(QStringLiteral("VTEMP/ASIGT.DBF"))));
+        qunsetenv("QUINTARO_FET_CL");
+        qunsetenv("QUINTARO_FAKE_FET");
+    }
+
+    // "Detener" on a fet-cl that ignores it: asked, then ended; the window says so and can run
+    // again.
+    void detenerEndsAFetThatWillNotStop()
+    {
+        const auto form = window({});
+        TMForm& w = *form;
+        ModalAnswerer answers;
+        QVERIFY(runDeafFet(w, answers, [](QProgressDialog* progress) {
+            progress->findChild<QPushButton*>()->click(); // "Detener"
+        }));
+        QVERIFY(QTest::qWaitFor([&] { return answers.messages.size() == 1; }, 10000));
+        QVERIFY2(answers.messages[0].contains(QStringLiteral("No se ha escrito ningún documento resultado")),
+                 qPrintable(answers.messages[0]));
+        nothingLeftBehind();
+        QVERIFY(w.BResolverFet->isEnabled());
+        QVERIFY(w.isVisible());
+    }
+
+    // Closing the window during the run ends the deaf fet-cl at once and then closes, with no box.
+    void closingTheWindowEndsTheFetRun()
+    {
+        const auto form = window({});
+        TMForm& w = *form;
+        ModalAnswerer answers;
+        bool stayedOpen = false;
+        QVERIFY(runDeafFet(w, answers, [&](QProgressDialog*) {
+            w.close();
+            stayedOpen = w.isVisible(); // not before the run has let go of everything
+        }));
+        QVERIFY(stayedOpen);
+        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+        QVERIFY(answers.messages.isEmpty());
+        nothingLeftBehind();
+    }
+#endif
 
     void aFetRunThatCannotStartSaysWhyInABox()
     {
