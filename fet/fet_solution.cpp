@@ -41,7 +41,9 @@ SolutionsFound solutionsIn(const QString& outputDir)
     SolutionsFound found;
     const QDir timetables(QDir(outputDir).filePath(QStringLiteral("timetables")));
     for (const QFileInfo& folder : timetables.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QStringList files = QDir(folder.absoluteFilePath()).entryList({u'*' + kActivitiesSuffix}, QDir::Files);
+        // Special files too, so that one standing there is refused when opened, not passed over.
+        const QStringList files
+            = QDir(folder.absoluteFilePath()).entryList({u'*' + kActivitiesSuffix}, QDir::Files | QDir::System);
         if (files.isEmpty())
             continue;
         const QString inside = QDir(folder.absoluteFilePath()).filePath(files.constFirst());

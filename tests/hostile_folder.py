@@ -11,7 +11,8 @@
    finishes forward and keeps the edited table; when the swap must be undone, an edited table is
    kept aside, never thrown away.
 4. Outputs over inputs: --informe, --salida, --html and --pdf naming the document, the result
-   document or a table (also through a link) are refused and the file is unchanged.
+   document, a table or the school's FET rules (also through a link, or as the FET file named
+   beside the document) are refused and the file is unchanged.
 5. A fet-cl deaf to every request to stop: resolver stopped by SIGTERM, SIGHUP or Ctrl+C twice
    comes back at once and ends it; resolver killed outright takes it along too. A time limit of
    years is said back as a number.
@@ -219,7 +220,19 @@ def outputs_over_inputs(root):
         ["horario", result, "--html", result],
         ["horario", result, "--html", os.path.join(folder, "h.html"), "--pdf", os.path.join(folder, "h.html")],
     ]
-    files = [doc, result, asigt]
+    # The school's FET rules are read, never written: as --salida, or as the file named beside
+    # the document when --salida is not given.
+    rules = os.path.join(folder, "escuela.fet")
+    with open(rules, "w") as f:
+        f.write("<fet><Time_Constraints_List/></fet>")
+    cases += [
+        ["fet", doc, "--marcos", "M,T", "--reglas", rules, "--salida", rules],
+        ["fet", doc, "--marcos", "M,T", "--reglas", rules, "--salida", os.path.join(folder, ".", "escuela.fet")],
+        ["fet", doc, "--marcos", "M,T", "--reglas", rules],
+        ["fet", doc, "--marcos", "M,T", "--reglas", rules, "--informe", rules],
+        ["resolver", doc, "--marcos", "M,T", "--reglas", rules, "--informe", rules],
+    ]
+    files = [doc, result, asigt, rules]
     before = {f: open(f, "rb").read() for f in files}
     for args in cases:
         p = subprocess.run([CLI, *args], capture_output=True, text=True)

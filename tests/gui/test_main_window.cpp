@@ -34,6 +34,7 @@ private:
 
     QString m_ini;
     int m_fakesBefore = 0;
+    QStringList m_tablesBefore;
 
     QByteArray resultFile() const { return readFile(m_ini); }
     bool hasResultFile() const { return QFileInfo::exists(m_ini); }
@@ -196,6 +197,7 @@ private Q_SLOTS:
     }
 
 #ifdef Q_OS_LINUX
+private:
     // The processes running `program`, found through /proc.
     static int processesOf(const QString& program)
     {
@@ -218,6 +220,8 @@ private Q_SLOTS:
         answers.onFileDialog = [&](QFileDialog* d) { ModalAnswerer::chooseFile(d, m_doc); };
         answers.onFrames = [](TPlantillas* d) { ModalAnswerer::clickFrames(d, {0, 1}); };
         m_fakesBefore = processesOf(QStringLiteral(QUINTARO_FAKE_FET_CL)); // another test's, if any
+        QFile::remove(m_temp.filePath(QStringLiteral("ResultadoZentarescuela.xml")));
+        m_tablesBefore = tablesInVtemp();
         bool done = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -233,16 +237,26 @@ private Q_SLOTS:
         return done;
     }
 
+    // The working folder's files with their times, to see that a run left them alone.
+    QStringList tablesInVtemp() const
+    {
+        QStringList found;
+        for (const QFileInfo& f : QDir(m_temp.filePath(QStringLiteral("VTEMP"))).entryInfoList(QDir::Files))
+            found << f.fileName() + u' ' + QString::number(f.lastModified().toMSecsSinceEpoch());
+        return found;
+    }
+
     // After a stopped run: no fet-cl left, nothing written where the person looks.
     void nothingLeftBehind()
     {
         QCOMPARE(processesOf(QStringLiteral(QUINTARO_FAKE_FET_CL)), m_fakesBefore);
         QVERIFY(!QFileInfo::exists(m_temp.filePath(QStringLiteral("ResultadoZentarescuela.xml"))));
-        QVERIFY(!QFileInfo::exists(m_temp.filePath(QStringLiteral("VTEMP/ASIGT.DBF"))));
+        QCOMPARE(tablesInVtemp(), m_tablesBefore);
         qunsetenv("QUINTARO_FET_CL");
         qunsetenv("QUINTARO_FAKE_FET");
     }
 
+private Q_SLOTS:
     // "Detener" on a fet-cl that ignores it: asked, then ended; the window says so and can run
     // again.
     void detenerEndsAFetThatWillNotStop()
