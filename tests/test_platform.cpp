@@ -1,9 +1,17 @@
+#include "platform/document_bytes.h"
 #include "platform/error.h"
 #include "platform/ini_file.h"
+#include "platform/input_file.h"
 #include "platform/work_dir.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -103,4 +111,48 @@ TEST(WorkDirectory, RefusesAFileWhereTheFolderShouldBe)
     QTemporaryDir temp;
     writeFile(temp.filePath(QStringLiteral("VTEMP")), "x");
     EXPECT_THROW(WorkDir::prepare(temp.filePath(QStringLiteral("VTEMP"))), RunError);
+}
+
+// What a person names as an input is looked at before it is read: a file is read; what is not
+// one, or is past the size limit, is refused for what it is, and never waited on.
+TEST(Inputs, OpenedOnlyWhenTheyAreRegularFilesOfASaneSize)
+{
+    QTemporaryDir temp;
+    const QString file = temp.filePath(QStringLiteral("escuela.xml"));
+    writeFile(file, "<datosGHC/>");
+    const QString sparse = temp.filePath(QStringLiteral("enorme.xml"));
+    {
+        QFile big(sparse);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(kMaxDocumentBytes + 1));
+    }
+    struct Case {
+        const char* name;
+        QString path;
+        const char* said; // empty: read
+    };
+    std::vector<Case> cases = {
+        {"file", file, ""},
+        {"missing", temp.filePath(QStringLiteral("no.xml")), "no existe"},
+        {"folder", temp.path(), "es una carpeta"},
+        {"tooLarge", sparse, "más de los 512 MB"},
+    };
+#ifndef _WIN32
+    const QString fifo = temp.filePath(QStringLiteral("tuberia.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    cases.push_back({"fifo", fifo, "es una tubería (FIFO)"});
+    cases.push_back({"device", QStringLiteral("/dev/zero"), "es un dispositivo"});
+#endif
+    for (const Case& c : cases) {
+        const std::string error = runErrorOf([&] { readInput(c.path, kMaxDocumentBytes, QStringLiteral("el documento")); });
+        if (*c.said == 0) {
+            EXPECT_EQ(error, "(no error)") << c.name;
+            EXPECT_EQ(readInput(c.path, kMaxDocumentBytes, QStringLiteral("el documento")), QByteArray("<datosGHC/>"));
+            continue;
+        }
+        EXPECT_NE(error.find(std::string("No se puede leer el documento ")), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.said), std::string::npos) << c.name << ": " << error;
+    }
+    // A document's pieces go through the same look: the sparse file is refused without a byte read.
+    EXPECT_NE(runErrorOf([&] { DocumentPieces pieces(sparse); }).find("más de los 512 MB"), std::string::npos);
+    EXPECT_EQ(documentBytesRead(sparse), 0);
 }
