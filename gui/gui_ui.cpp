@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,6 +58,10 @@ std::optional<QString> GuiUi::chooseDocument()
     dialog.setFileMode(QFileDialog::AnyFile); // the chosen file need not exist
     dialog.setNameFilter(QStringLiteral("Documentos XML (*.xml)"));
     dialog.setDefaultSuffix(QStringLiteral("xml"));
+    // Wide enough that a school's file names and the other columns are not cut.
+    dialog.resize(qMax(dialog.width(), 860), qMax(dialog.height(), 520));
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->header()->resizeSection(0, 380);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QFileInfo chosen(dialog.selectedFiles().constFirst());
@@ -78,15 +84,21 @@ void GuiUi::finished(const QString& message, const RunReport& report)
         QMessageBox box(QMessageBox::NoIcon, kAppTitle, message, QMessageBox::Ok, m_parent);
         QStringList under{reviewLine(report)};
         if (!report.imported.resultDocument.isEmpty())
-            under << QStringLiteral("Documento resultado: %1").arg(QDir::toNativeSeparators(report.imported.resultDocument));
+            under << QStringLiteral("Documento resultado: %1").arg(QDir::toNativeSeparators(report.imported.resultDocument))
+                  << QStringLiteral("Ahora ábralo en Escolaria para que reciba el horario.");
+        else if (!report.workDirectory.isEmpty() && !report.exported.forFet && !report.exported.checkOnly)
+            under << QStringLiteral("Tablas de Velmora escritas en %1.").arg(QDir::toNativeSeparators(report.workDirectory))
+                  << QStringLiteral("Ahora resuelva el horario en Velmora y después importe la solución.");
+        if (m_oneJobPerStart)
+            under << kOneJobPerStart;
         box.setInformativeText(under.join(u'\n'));
         if (const QString text = reportText(report); !text.isEmpty())
             box.setDetailedText(text); // a short summary, hidden until asked for
-        QPushButton* reportButton = box.addButton(QStringLiteral("Ver informe…"), QMessageBox::ApplyRole);
+        QPushButton* reportButton = box.addButton(QStringLiteral("Ver &informe…"), QMessageBox::ApplyRole);
         reportButton->setObjectName(QStringLiteral("BVerInforme"));
         QPushButton* timetableButton = nullptr;
         if (!report.imported.resultDocument.isEmpty()) {
-            timetableButton = box.addButton(QStringLiteral("Ver horario"), QMessageBox::YesRole);
+            timetableButton = box.addButton(QStringLiteral("Ver &horario"), QMessageBox::YesRole);
             timetableButton->setObjectName(QStringLiteral("BVerHorario"));
         }
         box.setDefaultButton(QMessageBox::Ok);

@@ -1,13 +1,11 @@
 #include "frames/plantillas.h"
 #include "gui/app_title.h"
 #include "gui/mform.h"
+#include "gui/spanish_qt_texts.h"
 #include "quintaro_version.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include <cstdio>
@@ -16,20 +14,6 @@
 #include <windows.h>
 #endif
 
-namespace {
-// Qt's own texts (file dialog, "Aceptar", "Cancelar") in Spanish, whatever the machine's locale,
-// since the program speaks Spanish: from beside the program (Windows) or from Qt's folder.
-void loadSpanishQtTexts(QApplication& app, QTranslator& translator)
-{
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
-    for (const QString& folder : {beside, QLibraryInfo::path(QLibraryInfo::TranslationsPath)})
-        if (translator.load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
-                            folder)) {
-            app.installTranslator(&translator);
-            return;
-        }
-}
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -47,7 +31,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(QUINTARO_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quintaro-256.png")));
     QTranslator qtTexts;
-    loadSpanishQtTexts(app, qtTexts);
+    quintaro::MissingQtTexts missingQtTexts;
+    quintaro::loadSpanishQtTexts(app, qtTexts, missingQtTexts);
     int code = 0;
     {
         quintaro::TMForm window(QApplication::arguments().mid(1), quintaro::showPlantillas);

@@ -35,6 +35,8 @@ QPushButton* button(QWidget* parent, const char* name, const QIcon& icon, const 
     auto* b = new QPushButton(icon, caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(geometry);
+    // Enter on a focused button presses it, as Space does.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -101,6 +103,7 @@ TMForm::TMForm(const QStringList& parameters, FrameDialog frameDialog, QWidget* 
     : QWidget(parent), m_session(parameters), m_ui(this, std::move(frameDialog))
 {
     setObjectName(QStringLiteral("MForm"));
+    m_ui.setOneJobPerStart(!m_session.isAutomatic());
     setWindowTitle(QStringLiteral("Exportar e importar datos entre Velmora y Escolaria "));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(632, 266);
@@ -131,7 +134,7 @@ TMForm::TMForm(const QStringList& parameters, FrameDialog frameDialog, QWidget* 
                     {256, 32, 89, 25});
     Button1 = button(Draw3D1, "Button1", QIcon(), QStringLiteral("F1 Ayuda"), {512, 56, 75, 25});
     // In the free corner of the lower panel, and only where FET's solver is installed.
-    BResolverFet = button(Draw3D1, "BResolverFet", QIcon(), QStringLiteral("Resolver con FET…"), {8, 32, 140, 25});
+    BResolverFet = button(Draw3D1, "BResolverFet", QIcon(), QStringLiteral("&Resolver con FET…"), {8, 32, 140, 25});
     BResolverFet->setVisible(!findFetCl({}).isEmpty());
 
     connect(BExportar, &QPushButton::clicked, this, &TMForm::BExportarClick);
@@ -175,10 +178,11 @@ void TMForm::BImportarClick() { afterRun(m_session.runImport(m_ui).outcome); }
 void TMForm::afterRun(Session::Outcome outcome)
 {
     if (outcome == Session::Outcome::Finished) {
-        // One program start completes at most one run.
-        BExportar->setEnabled(false);
-        BImportar->setEnabled(false);
-        BResolverFet->setEnabled(false);
+        // One program start completes at most one run; the greyed buttons say so.
+        for (QPushButton* b : {BExportar, BImportar, BResolverFet}) {
+            b->setEnabled(false);
+            b->setToolTip(kOneJobPerStart);
+        }
     }
     if (outcome != Session::Outcome::Failed && m_session.isAutomatic())
         close();

@@ -52,11 +52,11 @@ ReportWindow::ReportWindow(const RunReport& report, QWidget* parent) : QDialog(p
     layout->addWidget(m_tree, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    auto* csv = buttons->addButton(QStringLiteral("Guardar CSV…"), QDialogButtonBox::ActionRole);
+    auto* csv = buttons->addButton(QStringLiteral("Guardar &CSV…"), QDialogButtonBox::ActionRole);
     csv->setObjectName(QStringLiteral("BGuardarCsv"));
-    auto* printButton = buttons->addButton(QStringLiteral("Imprimir…"), QDialogButtonBox::ActionRole);
+    auto* printButton = buttons->addButton(QStringLiteral("&Imprimir…"), QDialogButtonBox::ActionRole);
     printButton->setObjectName(QStringLiteral("BImprimirInforme"));
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Cerrar"));
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("C&errar"));
     layout->addWidget(buttons);
 
     connect(m_filter, &QLineEdit::textChanged, this, &ReportWindow::filter);

@@ -51,15 +51,15 @@ TimetableWindow::TimetableWindow(QWidget* parent) : QDialog(parent)
     layout->addWidget(split, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Cerrar"));
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("C&errar"));
     const auto add = [&](const char* name, const QString& caption) {
         auto* b = buttons->addButton(caption, QDialogButtonBox::ActionRole);
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    connect(add("BAbrirHorario", QStringLiteral("Abrir…")), &QPushButton::clicked, this, &TimetableWindow::chooseDocument);
-    connect(add("BImprimirHorario", QStringLiteral("Imprimir…")), &QPushButton::clicked, this, &TimetableWindow::print);
-    connect(add("BGuardarPdf", QStringLiteral("Guardar PDF…")), &QPushButton::clicked, this,
+    connect(add("BAbrirHorario", QStringLiteral("&Abrir…")), &QPushButton::clicked, this, &TimetableWindow::chooseDocument);
+    connect(add("BImprimirHorario", QStringLiteral("&Imprimir…")), &QPushButton::clicked, this, &TimetableWindow::print);
+    connect(add("BGuardarPdf", QStringLiteral("Guardar &PDF…")), &QPushButton::clicked, this,
             &TimetableWindow::choosePdfFile);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -4,6 +4,7 @@
 #include "gui/report_window.h"
 #include "gui/timetable_window.h"
 #include "gui/mform.h"
+#include "gui/spanish_qt_texts.h"
 #include "modal_answerer.h"
 #include "platform/work_dir_lock.h"
 #include "platform/xml_capture.h"
@@ -491,8 +492,40 @@ private Q_SLOTS:
         QVERIFY(!button(w, "BExportar")->isEnabled());
         QVERIFY(!button(w, "BImportar")->isEnabled());
         QVERIFY(button(w, "BClose")->isEnabled());
+        // Below the message: where the tables went, what comes next, and why the buttons are grey.
+        QVERIFY2(answers.informative[0].contains(QStringLiteral("Tablas de Velmora escritas en ")), qPrintable(answers.informative[0]));
+        QVERIFY(answers.informative[0].contains(QStringLiteral("resuelva el horario en Velmora")));
+        QVERIFY(answers.informative[0].contains(kOneJobPerStart));
+        QCOMPARE(button(w, "BExportar")->toolTip(), kOneJobPerStart);
         w.close();
         QVERIFY(!hasResultFile()); // not automatic: no result file
+    }
+
+    // Enter on a focused button presses it, as Space does; the buttons Quintaro adds have their
+    // keys; Qt's own texts that its translation lacks are Spanish.
+    void keyboardAndSpanishTexts()
+    {
+        ModalAnswerer answers;
+        int fileDialogs = 0;
+        answers.onFileDialog = [&](QFileDialog* d) {
+            ++fileDialogs;
+            d->reject();
+        };
+        const auto form = window({});
+        TMForm& w = *form;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const char* name : {"BImportar", "BExportar"}) {
+            QPushButton* b = button(w, name);
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Return);
+        }
+        QCOMPARE(fileDialogs, 2);
+        QCOMPARE(w.BResolverFet->text(), QStringLiteral("&Resolver con FET…"));
+        MissingQtTexts missing;
+        QCOMPARE(missing.translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("Carpeta"));
+        QCOMPARE(missing.translate("QAbstractFileIconProvider", "%1 File"), QStringLiteral("Archivo %1"));
+        QVERIFY(missing.translate("QFileDialog", "Folder").isNull()); // Qt's own translation answers there
     }
 
     void importRunFromTheWindow()
