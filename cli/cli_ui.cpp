@@ -33,7 +33,7 @@ CliUi::CliUi(QString document, QStringList wantedFrames, QTextStream& out, QText
 {
 }
 
-void CliUi::showError(const QString& message) { m_err << "Error: " << message << Qt::endl; }
+void CliUi::showError(const QString& message) { m_err << "Error: " << text::withFullStop(message) << Qt::endl; }
 
 std::optional<FrameSelection> CliUi::chooseFrames(const QString&, const ExportDocument& doc)
 {

@@ -10,6 +10,7 @@
 #include "export/export_document.h"
 #include "export/used_codes.h"
 #include "platform/error.h"
+#include "platform/input_file.h"
 #include "platform/whole_file.h"
 #include "platform/held_work_dir.h"
 #include "platform/table_staging.h"
@@ -58,6 +59,10 @@ const Option kRules{"reglas", "ANTERIOR.fet",
                     "Conserva las reglas que el centro añadió en FET a ese archivo (profesores no disponibles, "
                     "actividades a la misma hora, aulas…)."};
 
+const Option kResultOutput{"salida", "ARCHIVO",
+                           "Dónde escribir el documento resultado (por omisión ResultadoZentar<DOC.xml>, junto al "
+                           "documento)."};
+
 const Option kReport{"informe", "ARCHIVO",
                      "Escribe además el informe en ARCHIVO, como CSV (categoría;sesión;valor;detalle)."};
 
@@ -83,8 +88,12 @@ int exportar(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
     session.keepDocumentsUntilExit();
     if (run.outcome == Session::Outcome::Failed) {
         printReport(p, report, err);
-        err << "Para ver todos los problemas del documento a la vez: quintaro-cli comprobar "
-            << QDir::toNativeSeparators(QFileInfo(p.positionalArguments().at(1)).absoluteFilePath()) << Qt::endl;
+        // Only a document that could be read has problems for comprobar to list.
+        const QString document = QFileInfo(p.positionalArguments().at(1)).absoluteFilePath();
+        if (inputKind(document) == InputKind::File && QFileInfo(document).size() <= kMaxDocumentBytes)
+            err << "Para ver todos los problemas del documento a la vez: quintaro-cli comprobar \""
+                << QDir::toNativeSeparators(document) << '"'
+                << (frames.isEmpty() ? QString() : QStringLiteral(" --marcos ") + frames.join(u',')) << '.' << Qt::endl;
     }
     if (run.outcome == Session::Outcome::Finished) {
         const WorkDir dir(report.workDirectory);
@@ -115,6 +124,7 @@ int importar(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
     CliUi ui(QFileInfo(p.positionalArguments().at(1)).absoluteFilePath(), {}, out, err);
     Session session;
     session.setWorkDirectory(p.value(QStringLiteral("dir")));
+    session.setResultDocument(p.value(QStringLiteral("salida")));
     const RunResult run = session.runImport(ui);
     const int code = finish(run.outcome, run.report, session, ui, out, err);
     session.keepDocumentsUntilExit();
@@ -318,7 +328,7 @@ const std::vector<Command>& commands()
          {kDir, kReport,
           {"fet", "RUTA", "La solución de FET: la carpeta de resultados de fet-cl o su archivo …_activities.xml."},
           {"marcos", "ID[,ID]", "Con --fet: los marcos horarios del archivo de FET, si su solución no los dice."},
-          kBreaks},
+          kBreaks, kResultOutput},
          importar},
         {"tabla",
          "NOMBRE",
@@ -356,7 +366,7 @@ const std::vector<Command>& commands()
            "Si FET no puede con todas las reglas, probar de nuevo relajándolas una a una, cada vez con --segundos "
            "(por omisión si)."},
           {"relajar-alumnos", "si|no", "Relajar también, en último lugar, los huecos de los grupos (por omisión no)."},
-          kRules, kReport},
+          kRules, kReport, kResultOutput},
          resolver},
         {"horario",
          "RESULTADO.xml",
@@ -442,10 +452,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         refuseOutputsOverInputs(parser, QString::fromUtf8(command->name));
         return command->run(parser, out, err);
     } catch (const UsageError& e) {
-        err << e.message() << Qt::endl << "Uso: " << usageOf(*command) << Qt::endl;
+        err << text::withFullStop(e.message()) << Qt::endl << "Uso: " << usageOf(*command) << Qt::endl;
         return Usage;
     } catch (const RunError& e) {
-        err << "Error: " << e.message() << Qt::endl;
+        err << "Error: " << text::withFullStop(e.message()) << Qt::endl;
         return RunFailed;
     }
 }

@@ -23,6 +23,12 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 const QString kResultPrefix = QStringLiteral("ResultadoZentar");
 
+// importar and resolver write the result document, and --salida says where.
+bool writesResultDocument(const QCommandLineParser& p, const QString& command)
+{
+    return (command == u"importar" || command == u"resolver") && p.optionNames().contains(QStringLiteral("salida"));
+}
+
 // What the command reads, or writes besides its outputs.
 std::vector<Named> inputsOf(const QCommandLineParser& p, const QString& command)
 {
@@ -34,7 +40,7 @@ std::vector<Named> inputsOf(const QCommandLineParser& p, const QString& command)
         if (command == u"horario" && document.fileName().startsWith(kResultPrefix))
             inputs.push_back({document.dir().filePath(document.fileName().mid(kResultPrefix.size())),
                               QStringLiteral("el documento de Escolaria del que salió")});
-        else
+        else if (!writesResultDocument(p, command))
             inputs.push_back({resultDocumentPath(document.absoluteFilePath()), QStringLiteral("el documento resultado")});
     }
     // The school's FET rules are read and never written: a rule dropped as stale would be lost.

@@ -2,6 +2,7 @@
 
 #include "platform/document_bytes.h"
 #include "platform/error.h"
+#include "platform/xml_code_pages.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -153,6 +154,7 @@ void initialise()
     std::call_once(once, [] {
         xmlInitParser();
         xmlSetExternalEntityLoader(refuseExternal);
+        registerCodePages();
     });
 }
 

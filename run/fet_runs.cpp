@@ -165,6 +165,7 @@ FetImport importFetSolution(Session& session, RunUi& ui, const fet::SolutionFile
     imported.activities = qint64(solved.hours.size());
     imported.lessonsChecked = solved.lessonsChecked;
     tables::writeSoluc(exported.dir(), school, solved.hours);
+    session.setResultDocument(choices.resultDocument);
     const RunResult importRun = session.runImportFrom(ui, exported.dir().path());
     imported.outcome = importRun.outcome;
     imported.report = fetRunReport(exportRun.report, importRun.report.imported);
@@ -303,8 +304,14 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
         solved.report = fetRunReport(written.report, imported.report.imported);
         solved.quality = imported.quality;
         if (imported.outcome != Session::Outcome::Finished) {
+            // FET's work is not lost with a result document that could not be written: its
+            // folder stays, and the message says how to bring it elsewhere.
+            work.setAutoRemove(false);
             solved.ending = FetSolved::Ending::FetFailed;
-            solved.message = inner.errors.join(u'\n');
+            solved.message = inner.errors.join(u'\n')
+                           + QStringLiteral("\nEl horario que FET resolvió queda en %1; quintaro-cli importar \"%2\" --fet "
+                                            "\"%1\" --marcos %3 --salida OTRO.xml lo guarda donde se pueda escribir.")
+                                 .arg(native(results), native(document), solved.frames.join(u','));
             return solved;
         }
         solved.ending = FetSolved::Ending::Finished;

@@ -233,6 +233,13 @@ RunResult Session::exportTo(RunUi& ui, const QString& folder, bool forFet)
         // Nothing reached the working directory: the staged tables went with the staging folder.
         return failed(ui, std::move(result), text::withFullStop(e.message()) + u' ' + kTablesUnchanged);
     }
+    if (forFet) {
+        // What only Velmora's tables lose (a character stored as '?', a name cut to its field, a
+        // code changed to fit ten characters) is not lost to FET, which gets the document's names.
+        std::erase_if(result.report.exported.findings, [](const Finding& f) {
+            return f.kind == Finding::Unmappable || f.kind == Finding::TextCut || f.kind == Finding::CodeChanged;
+        });
+    }
     m_estadoTransformado = 1;
     result.outcome = RunOutcome::Finished;
     ui.finished(kProcesoFinalizado, result.report);
@@ -282,7 +289,7 @@ void Session::importSolution(const WorkDir& dir, RunReport& report)
     std::optional<ExportRecord> record;
     DocumentDigest digest;
     OriginalNamesFound original;
-    const QString resultDocument = resultDocumentPath(m_filenameXML);
+    const QString resultDocument = this->resultDocument();
     const StreamedSave saved = saveWithAppendedMarkup(*pieces, resultDocument, originalNamePaths(),
                                                       [&](const XmlCapture& names) {
         requireInterchangeRoot(names.rootName(), m_filenameXML);
@@ -314,6 +321,11 @@ void Session::importSolution(const WorkDir& dir, RunReport& report)
                                .arg(original.unmapped.join(QStringLiteral(", ")));
 }
 
+QString Session::resultDocument() const
+{
+    return m_resultDocument.isEmpty() ? resultDocumentPath(m_filenameXML) : QFileInfo(m_resultDocument).absoluteFilePath();
+}
+
 RunResult Session::runImport(RunUi& ui) { return importFrom(ui, m_workDirectory); }
 
 RunResult Session::runImportFrom(RunUi& ui, const QString& folder) { return importFrom(ui, folder); }
@@ -326,7 +338,7 @@ RunResult Session::importFrom(RunUi& ui, const QString& folder)
     RunResult result;
     try {
         // One import at a time writes this result document, from before it reads anything.
-        const WriterLock resultWriter(resultDocumentPath(m_filenameXML));
+        const WriterLock resultWriter(resultDocument());
         RunWorkDir held(folder, result.report);
         BusyCursor busy(ui);
         importSolution(held.dir(), result.report);

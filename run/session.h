@@ -65,6 +65,9 @@ public:
     int estadoTransformado() const { return m_estadoTransformado; }
     // Where runExport and runImport find the tables; empty means the default working directory.
     void setWorkDirectory(const QString& path) { m_workDirectory = path; }
+    // Where an import writes its result document; empty means beside the chosen document
+    // (ResultadoZentar<name>).
+    void setResultDocument(const QString& path) { m_resultDocument = path; }
     // For a program about to exit: the last run's document is left for the system to reclaim,
     // which for a large document saves a noticeable part of the run.
     void keepDocumentsUntilExit();
@@ -93,9 +96,11 @@ private:
     void exportInto(RunUi& ui, TableOutput& out, RunReport& report);
     void exportTables(RunUi& ui, const QString& folder, RunReport& report);
     void importSolution(const WorkDir& dir, RunReport& report);
+    QString resultDocument() const;
 
     QStringList m_parameters;
     QString m_workDirectory;
+    QString m_resultDocument;
     QString m_filenameXML;
     bool m_modoAutomatico = false;
     int m_estadoTransformado = 0;

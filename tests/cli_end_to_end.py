@@ -122,6 +122,20 @@ with tempfile.TemporaryDirectory() as tmp:
           and periods[0]["TEXTOHOR"] == "1-08:30-09:25", "DIASHORAST first row %r" % (periods[0],))
     check(periods[-1]["MARCOXML"] == "T" and periods[-1]["MARCO"] == "1", "afternoon frame code")
 
+    # The same school in windows-1252, as a Spanish Windows program writes it, gives the same tables
+    # (on Windows through Quintaro's own converters, on Linux through iconv).
+    text = open(SAMPLE, encoding="utf-8").read()
+    text = text.replace('encoding="UTF-8"', 'encoding="windows-1252"', 1)
+    check('encoding="windows-1252"' in text, "the sample declares its encoding")
+    doc1252 = os.path.join(tmp, "escuela1252.xml")
+    with open(doc1252, "wb") as f:
+        f.write(text.encode("cp1252"))
+    vtemp1252 = os.path.join(tmp, "VTEMP1252")
+    run("exportar", doc1252, "--marcos", "T,M", "--dir", vtemp1252)
+    for name in ("ASIGNOMT", "PROFT", "AULAT", "GRUPOST", "ASIGT"):
+        check(list(table(vtemp1252, name)) == list(table(vtemp, name)), f"windows-1252: {name} differs")
+    check(read_level7(os.path.join(vtemp1252, "DIASHORAST.DBF")) == (fields, periods), "windows-1252: DIASHORAST differs")
+
     check("Tablas de Velmora en " in p.stdout, "where the tables went: " + p.stdout)
     p = run("tabla", "asigt.dbf", "--dir", vtemp)
     check("Tabla ASIGT: 13 campos, 37 filas" in p.stdout, "tabla with a file name: " + p.stdout)

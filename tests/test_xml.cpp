@@ -133,6 +133,41 @@ TEST(Xml, SavesInItsOwnEncodingAtomically)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left behind
 }
 
+// The 8-bit sets a Spanish Windows program writes are read, and the document saved back in its own
+// set, alike on Linux (libxml2 with iconv) and on Windows (Quintaro's own converters): the same
+// texts, the same bytes, a character the set lacks as a character reference.
+TEST(Xml, EightBitDocumentsReadAndSavedAlikeEverywhere)
+{
+    const struct {
+        const char* encoding;
+        QByteArray text; // in that set
+        const char* expected; // in UTF-8
+    } cases[] = {
+        {"windows-1252", "Matem\xe1ticas \x80 \x8cuvre \xd1", "Matemáticas € Œuvre Ñ"},
+        {"CP1252", "Espa\xf1ol \x93" "bien\x94", "Español “bien”"},
+        {"IBM850", "Matem\xa0ticas \xa4", "Matemáticas ñ"},
+        {"windows-1250", "\x8a" "koda \x9e", "Škoda ž"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>\n<datosGHC><m a=\""
+            + c.text + "\">" + c.text + "</m></datosGHC>\n";
+        const QString in = dir.filePath(QStringLiteral("in.xml"));
+        writeFile(in, xml);
+        XmlDocument doc = XmlDocument::load(in);
+        const XmlNode m = selectSingle(doc, QStringLiteral("/datosGHC/m"));
+        EXPECT_EQ(m.text(), QString::fromUtf8(c.expected)) << c.encoding;
+        EXPECT_EQ(m.attribute("a"), QString::fromUtf8(c.expected)) << c.encoding;
+
+        const QString out = dir.filePath(QStringLiteral("out.xml"));
+        saveWithAppendedMarkup(doc, out, "<horario p=\"中\">中</horario>");
+        const QByteArray saved = readFile(out);
+        EXPECT_TRUE(saved.startsWith(QByteArray("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>")) << c.encoding;
+        EXPECT_TRUE(saved.contains(">" + c.text + "</m>")) << c.encoding << ": " << saved.constData();
+        EXPECT_TRUE(saved.contains("<horario p=\"&#20013;\">&#20013;</horario>")) << c.encoding << ": " << saved.constData();
+    }
+}
+
 TEST(Xml, EveryChangeDropsTheKeptSelections)
 {
     EditableXmlDocument doc(XmlDocument::parse(interchange(QStringLiteral("<horario><tramo>a</tramo></horario>"))));
