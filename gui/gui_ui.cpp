@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -92,8 +93,12 @@ void GuiUi::finished(const QString& message, const RunReport& report)
         if (m_oneJobPerStart)
             under << kOneJobPerStart;
         box.setInformativeText(under.join(u'\n'));
-        if (const QString text = reportText(report); !text.isEmpty())
+        if (const QString text = reportText(report); !text.isEmpty()) {
             box.setDetailedText(text); // a short summary, hidden until asked for
+            // Wide enough for the report's lines once shown.
+            if (auto* details = box.findChild<QTextEdit*>())
+                details->setMinimumWidth(720);
+        }
         QPushButton* reportButton = box.addButton(QStringLiteral("Ver &informe…"), QMessageBox::ApplyRole);
         reportButton->setObjectName(QStringLiteral("BVerInforme"));
         QPushButton* timetableButton = nullptr;

@@ -39,7 +39,12 @@ ReportWindow::ReportWindow(const RunReport& report, QWidget* parent) : QDialog(p
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("ArbolInforme"));
     m_tree->setHeaderHidden(true);
-    m_tree->setUniformRowHeights(true);
+    // A long finding wraps onto more lines instead of ending in "…".
+    m_tree->setWordWrap(true);
+    m_tree->setTextElideMode(Qt::ElideNone);
+    m_tree->setUniformRowHeights(false);
+    m_tree->header()->setStretchLastSection(true);
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const ReportGroup& group : reportGroups(report)) {
         auto* kind = new QTreeWidgetItem(m_tree, {QStringLiteral("%1: %2").arg(group.title).arg(group.count)});
         QFont bold = kind->font(0);

@@ -18,21 +18,21 @@ struct Category {
 // In the order a person would look at them: lessons that lost data first.
 constexpr Category kCategories[] = {
     {Finding::WouldStop, "Errores que detendrían la exportación (corríjalos en Escolaria)", nullptr, true},
-    {Finding::SubjectMissing, "Sesiones sin fila en ASIGT (su asignatura no está en ASIGNOMT)", "materia"},
-    {Finding::TeacherMissing, "Sesiones cuyo profesor no está en PROFT", "profesor"},
-    {Finding::GroupMissing, "Sesiones cuyo grupo no está en GRUPOST", "grupo"},
+    {Finding::SubjectMissing, "Sesiones que no van al horario: su asignatura no está entre las materias [ASIGT, ASIGNOMT]", "materia"},
+    {Finding::TeacherMissing, "Sesiones cuyo profesor no está entre los profesores [PROFT]", "profesor"},
+    {Finding::GroupMissing, "Sesiones cuyo grupo no está entre los grupos [GRUPOST]", "grupo"},
     {Finding::GroupOfOtherFrame, "Sesiones cuyo grupo es de un marco horario no elegido (quedan sin grupo)", "grupo"},
-    {Finding::TaskMissing, "Sesiones cuya tarea no está en ASIGNOMT", "tarea"},
-    {Finding::HoursTakenAsOne, "Sesiones sin numSesiones (se toma 1 hora)", "materia"},
-    {Finding::Unmappable, "Textos con caracteres que Windows-1252 no tiene (guardados como '?')", nullptr},
-    {Finding::TextCut, "Textos cortados a la anchura de su campo", nullptr},
+    {Finding::TaskMissing, "Sesiones cuya tarea no está entre las materias y tareas [ASIGNOMT]", "tarea"},
+    {Finding::HoursTakenAsOne, "Sesiones sin horas a la semana escritas: se toma 1 hora [numSesiones]", "materia"},
+    {Finding::Unmappable, "Textos con letras que las tablas de Velmora no pueden guardar: van como '?' [Windows-1252]", nullptr},
+    {Finding::TextCut, "Textos cortados a lo que cabe en su columna de la tabla", nullptr},
     {Finding::CodeChanged, "Códigos cambiados para que sean únicos o quepan en 10 caracteres", nullptr, true},
     {Finding::FrameIdCut, "Identificadores de marco horario cortados a 10 caracteres", nullptr},
-    {Finding::FrameEmpty, "Marcos horarios elegidos que no dejan ningún tramo en DIASHORAST", nullptr},
+    {Finding::FrameEmpty, "Marcos horarios elegidos sin ningún tramo [DIASHORAST]", nullptr},
     {Finding::ChildMissing, "Elementos a los que les falta un dato (se toma vacío)", nullptr, true},
     {Finding::ChildRepeated, "Elementos con un dato repetido (se usa el primero)", nullptr, true},
     {Finding::TeacherNameShared, "Nombres cortos de profesor compartidos (las sesiones van al primero)", nullptr, true},
-    {Finding::HoursNotPositive, "Sesiones sin horas (numSesiones 0 o negativo)", "numSesiones"},
+    {Finding::HoursNotPositive, "Sesiones con 0 horas a la semana, o menos [numSesiones]", "numSesiones"},
     {Finding::ImpossibleTime, "Tramos con horas imposibles (corríjalos en Escolaria: ningún horario se puede hacer sobre ellos)",
      nullptr, true},
 };
@@ -48,7 +48,7 @@ struct ImportSection {
     qint64 total = -1; // what the title counts, when not the entries (slots rather than pairs)
 };
 
-QString slotCount(qint64 n) { return n == 1 ? QStringLiteral("1 franja") : QStringLiteral("%1 franjas").arg(n); }
+QString slotCount(qint64 n) { return n == 1 ? QStringLiteral("1 hora") : QStringLiteral("%1 horas").arg(n); }
 
 std::vector<ImportSection> importSections(const ImportReport& report)
 {
@@ -69,9 +69,9 @@ std::vector<ImportSection> importSections(const ImportReport& report)
         fewer.push_back({Finding::Kind{}, s.sesion, {},
                          QStringLiteral("sesión %1: %2 de %3 horas colocadas").arg(s.sesion).arg(s.placed).arg(s.hours)});
     return {
-        {"Franjas sin sesión (su asignatura y grupo no están en ASIGT)", "franja_sin_sesion",
+        {"Horas colocadas que no son de ninguna sesión: su asignatura y su grupo no están entre las sesiones [ASIGT]", "franja_sin_sesion",
          pairs(report.pairsWithoutLesson), false, report.slotsWithoutLesson},
-        {"Franjas que pasan de las horas semanales de sus sesiones (se dan a la primera)", "franja_fuera_de_horas",
+        {"Horas colocadas de más: pasan de las horas a la semana de sus sesiones (se dan a la primera)", "franja_fuera_de_horas",
          pairs(report.pairsPastHours), false, report.slotsPastHours},
         {"Sesiones con menos horas colocadas que las suyas", "sesion_con_horas_sin_colocar", std::move(fewer), true},
         {"Profesores, grupos o aulas en dos sitios a la vez", "coincidencia", sentences(report.clashes), true},
@@ -166,10 +166,10 @@ QString reportText(const RunReport& report)
     QStringList lines = report.workDirNotes;
     if (const ImportReport& imported = report.imported; !imported.resultDocument.isEmpty()) {
         lines << QStringLiteral("Documento resultado: %1").arg(QDir::toNativeSeparators(imported.resultDocument));
-        lines << QStringLiteral("Franjas (tramo) escritas: %1").arg(imported.timeSlots);
+        lines << QStringLiteral("Horas escritas en el documento [tramo]: %1").arg(imported.timeSlots);
         if (imported.unplacedRows > 0)
             lines << (imported.solver == u"Velmora"
-                          ? QStringLiteral("Horas que Velmora dejó sin colocar (DIA 0 en SOLUC): %1").arg(imported.unplacedRows)
+                          ? QStringLiteral("Horas que Velmora dejó sin colocar [DIA 0 en SOLUC]: %1").arg(imported.unplacedRows)
                           : QStringLiteral("Horas que %1 dejó sin colocar: %2").arg(imported.solver).arg(imported.unplacedRows));
     }
     // A check writes its tables nowhere that counts: their rows are not told.

@@ -20,7 +20,7 @@ QString reportText(const RunReport& report);
 // The report's findings by kind, every one of them, in the order and with the titles of reportText:
 // what the report window lists.
 struct ReportGroup {
-    QString title; // "Sesiones cuyo profesor no está en PROFT"
+    QString title; // "Sesiones cuyo profesor no está entre los profesores [PROFT]"
     qint64 count = 0; // what the title counts
     QStringList lines; // "sesión 131: profesor 'XYZ'"
 };

@@ -80,7 +80,7 @@ with tempfile.TemporaryDirectory() as tmp:
     check("QUINTARO_ANTERIORES" not in p.stdout, "the first export promised a previous set: " + p.stdout)
     check("ASIGT      37 filas" in p.stdout, "row counts: " + p.stdout)
     check("sesión 127: materia 'Latín'" in p.stdout, "dropped lesson not reported: " + p.stdout)
-    check("profesor no está en PROFT: 1" in p.stdout, "teacher not found not reported")
+    check("profesor no está entre los profesores [PROFT]: 1" in p.stdout, "teacher not found not reported")
 
     asignomt = table(vtemp, "ASIGNOMT")
     check(asignomt.field_names == ["COD", "CODLARGO", "NOMBRE", "MATERIA", "CODTAREA", "ESTAREA"], "ASIGNOMT fields")
@@ -149,7 +149,7 @@ with tempfile.TemporaryDirectory() as tmp:
 
     original = open(doc, "rb").read()
     p = run("importar", doc, "--dir", vtemp)
-    check("Franjas (tramo) escritas: 105" in p.stdout, "import: " + p.stdout)
+    check("Horas escritas en el documento [tramo]: 105" in p.stdout, "import: " + p.stdout)
     check(open(doc, "rb").read() == original, "the chosen document changed")
     result = os.path.join(tmp, "ResultadoZentarescuela.xml")
     check(subprocess.run(["xmllint", "--noout", result]).returncode == 0, "result document is not well-formed")

@@ -64,7 +64,7 @@ with tempfile.TemporaryDirectory() as tmp:
                        capture_output=True, text=True)
     check(f.returncode == 0, "fet-cl solves the sample: " + f.stdout[-2000:])
     p = run("importar", doc, "--fet", out)
-    check("Franjas (tramo) escritas: 105" in p.stdout, "every hour of the sample comes back: " + p.stdout)
+    check("Horas escritas en el documento [tramo]: 105" in p.stdout, "every hour of the sample comes back: " + p.stdout)
     school, rooms = sample_school()
     problems, _ = result_problems(os.path.join(tmp, "ResultadoZentarescuela.xml"), school, rooms)
     for problem in problems:
@@ -84,7 +84,7 @@ with tempfile.TemporaryDirectory() as tmp:
     open(doc, "w", encoding="utf-8").write(school_xml(school))
     p = run("resolver", doc, "--marcos", "M,T", "--segundos", "120")
     hours = sum(h for *_, h in school.lessons)
-    check(f"Franjas (tramo) escritas: {hours}" in p.stdout, f"resolver places all {hours} hours: " + p.stdout + p.stderr)
+    check(f"Horas escritas en el documento [tramo]: {hours}" in p.stdout, f"resolver places all {hours} hours: " + p.stdout + p.stderr)
     problems, slots = result_problems(os.path.join(tmp, "ResultadoZentarinstituto.xml"), school)
     for problem in problems:
         check(False, "realistic school through resolver: " + problem)

@@ -41,7 +41,7 @@ with tempfile.TemporaryDirectory() as tmp:
 
     p = run("importar", doc, "--dir", vtemp)
     hours = sum(h for *_, h in lessons)
-    check(f"Franjas (tramo) escritas: {hours}" in p.stdout, f"{hours} slots written: " + p.stdout)
+    check(f"Horas escritas en el documento [tramo]: {hours}" in p.stdout, f"{hours} slots written: " + p.stdout)
 
     problems, slots = result_problems(os.path.join(tmp, "ResultadoZentarinstituto.xml"), school)
     for problem in problems:

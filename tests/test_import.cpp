@@ -180,7 +180,7 @@ TEST_F(Import, TheSolutionIsChecked)
     ASSERT_NE(math, report.fewerHours.end());
     EXPECT_EQ(math->placed, 2);
     const QString text = reportText(last.report);
-    EXPECT_TRUE(text.contains(QStringLiteral("Horas que Velmora dejó sin colocar (DIA 0 en SOLUC): 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Horas que Velmora dejó sin colocar [DIA 0 en SOLUC]: 1")));
     EXPECT_TRUE(text.contains(QStringLiteral("Documento resultado: %1").arg(QDir::toNativeSeparators(result()))));
     EXPECT_TRUE(text.contains(QStringLiteral("Profesores, grupos o aulas en dos sitios a la vez: 3")));
 }

@@ -89,7 +89,7 @@ TEST(Report, EveryKindOfFindingWithItsLessonsAndCsv)
 
     const QString text = reportText(report);
     EXPECT_TRUE(
-        text.contains(QStringLiteral("Sesiones cuyo profesor no está en PROFT: 21\n  sesión 100: profesor 'XYZ'")));
+        text.contains(QStringLiteral("Sesiones cuyo profesor no está entre los profesores [PROFT]: 21\n  sesión 100: profesor 'XYZ'")));
     EXPECT_TRUE(text.contains(QStringLiteral("  sesión 119: profesor 'XYZ'\n  … y 1 más")));
     EXPECT_FALSE(text.contains(QStringLiteral("sesión 120:")));
     EXPECT_TRUE(text.contains(QStringLiteral("Sesiones cuyo grupo es de un marco horario no elegido")));

@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(said[1], QStringLiteral("Fuera del horario (1): sesión 127 (Latín); el informe dice por qué."));
         QVERIFY2(said[2].startsWith(QStringLiteral("Calidad: 0 huecos de alumnos; ")), qPrintable(said[2]));
         QCOMPARE(answers.frameDialogs, 1); // asked once, for both runs inside
-        QVERIFY(answers.details[0].contains(QStringLiteral("Franjas (tramo) escritas: 105")));
+        QVERIFY(answers.details[0].contains(QStringLiteral("Horas escritas en el documento [tramo]: 105")));
         QVERIFY(answers.details[0].contains(QStringLiteral("sesión 131: profesor 'XYZ'")));
         const QByteArray result = readFile(m_temp.filePath(QStringLiteral("ResultadoZentarescuela.xml")));
         QCOMPARE(result.count("<tramo dia="), qsizetype(105));
