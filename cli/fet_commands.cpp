@@ -68,6 +68,7 @@ FetChoices choicesOf(const QCommandLineParser& p)
 {
     FetChoices choices;
     choices.programExits = true;
+    choices.commandLine = true;
     choices.kinds = kindsOf(p);
     fet::SchoolRules& rules = choices.rules;
     rules.studentGaps = gapsOption(p, QStringLiteral("huecos-alumnos"), rules.studentGaps);
@@ -119,8 +120,8 @@ int importSolution(const fet::SolutionFiles& files, const QStringList& frames, c
     if (!imported.quality.isEmpty())
         out << imported.quality << Qt::endl;
     if (const QStringList left = lessonsLeftOut(imported.report.exported); !left.isEmpty())
-        out << "Fuera del horario (" << left.size() << "): " << left.join(QStringLiteral(", "))
-            << "; el informe dice por qué." << Qt::endl;
+        out << "Fuera del horario, porque FET no las recibió (" << left.size() << "): " << left.join(QStringLiteral("; "))
+            << '.' << Qt::endl;
     printReport(p, imported.report, out);
     if (!imported.lessonsChecked)
         out << "Aviso: junto a la solución no está el archivo de datos de FET (…_data_and_timetable.fet), así que no se "

@@ -98,9 +98,12 @@ TPlantillas::TPlantillas(const QString& filenameXML, QWidget* owner) : QDialog(o
 
 TPlantillas::~TPlantillas() = default;
 
-FrameSelection showPlantillas(const QString& filenameXML, QWidget* owner)
+FrameSelection showPlantillas(const QString& filenameXML, QWidget* owner, bool forFet)
 {
     TPlantillas dialog(filenameXML, owner);
+    if (forFet)
+        dialog.findChild<QLabel*>(QStringLiteral("LabelPlantillas"))
+            ->setText(QStringLiteral("Seleccione 1, o los 2 Marcos Horarios del horario que resolverá FET."));
     dialog.exec();
     if (!dialog.failure().isEmpty())
         throw RunError(dialog.failure());

@@ -58,6 +58,7 @@ private:
 
 // Shows the dialog once, modal over `owner`, and hands back what closing it gave; raises a
 // RunError when it found no frames to offer. The window's FrameDialog.
-FrameSelection showPlantillas(const QString& filenameXML, QWidget* owner);
+// For a FET run (`forFet`), its first line speaks of the timetable FET will solve.
+FrameSelection showPlantillas(const QString& filenameXML, QWidget* owner, bool forFet = false);
 
 } // namespace quintaro

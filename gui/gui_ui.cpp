@@ -151,7 +151,7 @@ std::optional<FrameSelection> GuiUi::chooseFrames(const QString& documentPath, c
     // Shown again after an invalid choice; closing it instead of choosing gives up.
     FrameSelection chosen;
     do
-        chosen = m_frameDialog(documentPath, m_parent);
+        chosen = m_frameDialog(documentPath, m_parent, m_framesForFet);
     while (!chosen.resultMH && !chosen.cancelled);
     if (chosen.cancelled)
         return std::nullopt;

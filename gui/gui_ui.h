@@ -11,7 +11,7 @@ namespace quintaro {
 
 // Shows the time-frame selection dialog for the document at `documentPath` once and hands back
 // what closing it gave, valid or not; raises a RunError when it found no frames to offer.
-using FrameDialog = std::function<FrameSelection(const QString& documentPath, QWidget* parent)>;
+using FrameDialog = std::function<FrameSelection(const QString& documentPath, QWidget* parent, bool forFet)>;
 
 // What a finished run's message and the greyed buttons say after the one job of a program start.
 inline const QString kOneJobPerStart
@@ -33,12 +33,15 @@ public:
     // Whether a finished message says that this start of the program has done its one job (not in
     // automatic mode, where the window closes by itself).
     void setOneJobPerStart(bool said) { m_oneJobPerStart = said; }
+    // Whether the frames asked for are those of a FET run (the dialog says so).
+    void setFramesForFet(bool forFet) { m_framesForFet = forFet; }
 
 private:
     QWidget* m_parent;
     FrameDialog m_frameDialog;
     int m_busy = 0;
     bool m_oneJobPerStart = false;
+    bool m_framesForFet = false;
 };
 
 } // namespace quintaro

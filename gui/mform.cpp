@@ -207,7 +207,11 @@ void TMForm::BResolverFetClick()
         FetProgress progress(this, stop);
         const ButtonsHeld held(m_running, {BExportar, BImportar, BResolverFet, BClose});
         m_fetStops = &stop;
-        const auto forget = qScopeGuard([this] { m_fetStops = nullptr; });
+        m_ui.setFramesForFet(true);
+        const auto forget = qScopeGuard([this] {
+            m_fetStops = nullptr;
+            m_ui.setFramesForFet(false);
+        });
         GuiThreadRunUi ui(m_ui);
         try {
             runOffTheGuiThread([&] {
@@ -235,6 +239,7 @@ void TMForm::BResolverFetClick()
         afterRun(Session::Outcome::Finished);
         break;
     case FetSolved::Ending::NoDocument:
+    case FetSolved::Ending::Interrupted: // the person stopped it: told, not an error
         m_ui.inform(solved.message);
         break;
     default:

@@ -110,8 +110,10 @@ QStringList lessonsLeftOut(const ExportReport& report)
 {
     QStringList left;
     for (const Finding& f : report.findings)
-        if (f.kind == Finding::SubjectMissing || f.kind == Finding::HoursNotPositive)
-            left << QStringLiteral("sesión %1 (%2)").arg(f.sesion, f.value);
+        if (f.kind == Finding::SubjectMissing)
+            left << QStringLiteral("sesión %1 (su materia, %2, no está entre las materias del documento)").arg(f.sesion, f.value);
+        else if (f.kind == Finding::HoursNotPositive)
+            left << QStringLiteral("sesión %1 (tiene %2 horas a la semana)").arg(f.sesion, f.value);
     return left;
 }
 
@@ -126,9 +128,9 @@ QString fetFinishedMessage(const FetSolved& solved)
     QString message = QStringLiteral("%1 (FET colocó %2; marcos %3).")
                           .arg(kProcesoFinalizado, placed, solved.frames.join(u','));
     if (const QStringList left = lessonsLeftOut(solved.report.exported); !left.isEmpty())
-        message += QStringLiteral("\nFuera del horario (%1): %2; el informe dice por qué.")
+        message += QStringLiteral("\nFuera del horario, porque FET no las recibió (%1): %2.")
                        .arg(left.size())
-                       .arg(left.join(QStringLiteral(", ")));
+                       .arg(left.join(QStringLiteral("; ")));
     if (!solved.eased.isEmpty())
         message += QStringLiteral("\nPara colocar todas las horas se han relajado reglas: %1.")
                        .arg(solved.eased.join(QStringLiteral("; ")));
@@ -215,10 +217,17 @@ private:
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // Why FET stopped before placing everything, and how far it got.
-QString stoppedEarly(const FetSolverRun& run, int seconds, qint64 activities, const QString& document)
+QString stoppedEarly(const FetSolverRun& run, int seconds, qint64 activities, const QString& document,
+                     bool commandLine)
 {
     switch (run.ending) {
     case FetSolverRun::Ending::TimedOut:
+        if (!commandLine)
+            return QStringLiteral("FET no terminó en %1 s: llegó a colocar %2 de %3 horas. Pruebe de nuevo con "
+                                  "«Resolver con FET…»: cada búsqueda empieza de otra manera.")
+                .arg(seconds)
+                .arg(run.placed)
+                .arg(activities);
         // The suggestion in 64 bits: four times a very long limit still reads as a number.
         return QStringLiteral("FET no terminó en %1 s: llegó a colocar %2 de %3 horas. Pruebe con más tiempo: "
                               "quintaro-cli resolver \"%4\" --segundos %5.")
@@ -229,13 +238,14 @@ QString stoppedEarly(const FetSolverRun& run, int seconds, qint64 activities, co
             .arg(qint64(seconds) * 4);
     case FetSolverRun::Ending::Overran:
         return QStringLiteral("fet-cl siguió buscando después de sus %1 s y Quintaro lo ha detenido: llegó a colocar %2 "
-                              "de %3 horas. Compruebe que el fet-cl instalado es el de FET (quintaro-cli "
-                              "resolver --fet-cl RUTA indica otro).")
+                              "de %3 horas. Compruebe que el fet-cl instalado es el de FET (%4).")
             .arg(seconds)
             .arg(run.placed)
-            .arg(activities);
+            .arg(activities)
+            .arg(commandLine ? QStringLiteral("quintaro-cli resolver --fet-cl RUTA indica otro")
+                             : QStringLiteral("la variable QUINTARO_FET_CL indica otro"));
     default:
-        return QStringLiteral("Interrumpido: FET llegó a colocar %1 de %2 horas.").arg(run.placed).arg(activities);
+        return QStringLiteral("Detenido: FET llegó a colocar %1 de %2 horas.").arg(run.placed).arg(activities);
     }
 }
 } // namespace
@@ -279,7 +289,7 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
         solved.activities = written.activities;
         solved.taskActivities = written.taskActivities;
         removeTree(results);
-        run = runFetCl(program, fetPath, results, seconds, progress, stops);
+        run = runFetCl(program, fetPath, results, seconds, progress, stops, {}, written.activities);
         const bool couldEase = run.ending == FetSolverRun::Ending::Impossible
                             || run.ending == FetSolverRun::Ending::TimedOut;
         QString what;
@@ -309,9 +319,12 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
             work.setAutoRemove(false);
             solved.ending = FetSolved::Ending::FetFailed;
             solved.message = inner.errors.join(u'\n')
-                           + QStringLiteral("\nEl horario que FET resolvió queda en %1; quintaro-cli importar \"%2\" --fet "
-                                            "\"%1\" --marcos %3 --salida OTRO.xml lo guarda donde se pueda escribir.")
-                                 .arg(native(results), native(document), solved.frames.join(u','));
+                           + (choices.commandLine
+                                  ? QStringLiteral("\nEl horario que FET resolvió queda en %1; quintaro-cli importar \"%2\" "
+                                                   "--fet \"%1\" --marcos %3 --salida OTRO.xml lo guarda donde se pueda "
+                                                   "escribir.")
+                                        .arg(native(results), native(document), solved.frames.join(u','))
+                                  : QStringLiteral("\nEl horario que FET resolvió queda en %1.").arg(native(results)));
             return solved;
         }
         solved.ending = FetSolved::Ending::Finished;
@@ -321,9 +334,9 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
         solved.ending = FetSolved::Ending::Impossible;
         solved.message = QStringLiteral("FET no puede resolver estos datos. FET dice: «%1». Compruebe en Escolaria que "
                                         "ningún grupo ni profesor tiene más horas que tramos lectivos en su marco "
-                                        "horario, y que cada sesión tiene su profesor y su grupo ('quintaro-cli "
-                                        "comprobar' ayuda). No se ha escrito ningún documento resultado.")
-                             .arg(run.fetWords)
+                                        "horario, y que cada sesión tiene su profesor y su grupo%2. No se ha escrito "
+                                        "ningún documento resultado.")
+                             .arg(run.fetWords, choices.commandLine ? QStringLiteral(" ('quintaro-cli comprobar' ayuda)") : QString())
                        + triedEasing;
         return solved;
     case FetSolverRun::Ending::TimedOut:
@@ -332,15 +345,16 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
         solved.ending = run.ending == FetSolverRun::Ending::TimedOut  ? FetSolved::Ending::TimedOut
                       : run.ending == FetSolverRun::Ending::Overran ? FetSolved::Ending::Overran
                                                                     : FetSolved::Ending::Interrupted;
-        solved.message = stoppedEarly(run, seconds, written.activities, document)
+        solved.message = stoppedEarly(run, seconds, written.activities, document, choices.commandLine)
                        + QStringLiteral(" No se ha escrito ningún documento resultado.") + triedEasing;
-        // Only what is there is promised: the folder is kept when it holds FET's best timetable.
-        if (run.bestKept) {
+        // Only what is there is promised: the folder is kept when it holds FET's best timetable,
+        // for the command line, which can bring it back.
+        if (run.bestKept && choices.commandLine) {
             work.setAutoRemove(false);
             solved.message += QStringLiteral(" Su mejor horario está en %1; quintaro-cli importar \"%2\" --fet \"%1\" "
                                              "--marcos %3 lo trae, con las horas que falten sin colocar.")
                                   .arg(native(results), native(document), solved.frames.join(u','));
-        } else {
+        } else if (!run.bestKept) {
             solved.message += QStringLiteral(" FET no dejó ningún horario que aprovechar.");
         }
         return solved;

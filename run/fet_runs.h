@@ -27,6 +27,8 @@ struct FetChoices {
     // The program ends right after the run (the command line): its documents are left for the
     // system to reclaim. The window, which goes on, frees them.
     bool programExits = false;
+    // Messages may suggest a command (quintaro-cli …); the window's never do.
+    bool commandLine = false;
 };
 
 // The document's tables, made by an export into a temporary folder that goes with this object.

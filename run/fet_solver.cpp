@@ -121,7 +121,7 @@ private:
 
 FetSolverRun runFetCl(const QString& program, const QString& fetFile, const QString& outputDir, int seconds,
                       const std::function<void(const QString&)>& progress, const std::atomic_int* stops,
-                      const FetWaits& waits)
+                      const FetWaits& waits, qint64 hours)
 {
     SolverProcess fet(program, {QStringLiteral("--inputfile=") + QDir::toNativeSeparators(fetFile),
                                 QStringLiteral("--outputdir=") + QDir::toNativeSeparators(outputDir),
@@ -150,10 +150,15 @@ FetSolverRun runFetCl(const QString& program, const QString& fetFile, const QStr
             fet.end();
         }
         // Told every half second, so that a window stays alive while it waits.
-        if (progress)
-            progress(QStringLiteral("%1 horas colocadas, %2 s")
-                         .arg(qMax<qint64>(reachedSoFar(outputDir), 0))
-                         .arg(clock.elapsed() / 1000));
+        if (progress) {
+            const qint64 placed = qMax<qint64>(reachedSoFar(outputDir), 0);
+            progress(hours > 0 ? QStringLiteral("%1 de %2 horas colocadas; %3 s de un máximo de %4 s")
+                                     .arg(placed)
+                                     .arg(hours)
+                                     .arg(clock.elapsed() / 1000)
+                                     .arg(seconds)
+                               : QStringLiteral("%1 horas colocadas, %2 s").arg(placed).arg(clock.elapsed() / 1000));
+        }
     }
     output.add(fet.readAll());
     const QString said = output.text();

@@ -43,8 +43,9 @@ inline constexpr qint64 kFetOutputKept = 256 * 1024;
 // timetable so far), at the second it is ended at once. One that runs past its limit is asked
 // too, and ended when it does not listen; whatever it started is ended with it, and ends if
 // Quintaro itself ends.
+// `hours` is how many the file asks FET to place, for the progress to say "N de M horas".
 FetSolverRun runFetCl(const QString& program, const QString& fetFile, const QString& outputDir, int seconds,
                       const std::function<void(const QString&)>& progress, const std::atomic_int* stops,
-                      const FetWaits& waits = {});
+                      const FetWaits& waits = {}, qint64 hours = 0);
 
 } // namespace quintaro

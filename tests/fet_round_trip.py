@@ -289,9 +289,9 @@ with tempfile.TemporaryDirectory() as tmp:
     p = run("resolver", doc, "--marcos", "M,T", "--informe", report)
     lines = p.stdout.splitlines()  # FET's progress line may come first
     finished = next((i for i, line in enumerate(lines) if line.startswith("Proceso finalizado")), -2)
-    check(lines[finished + 1].startswith("Fuera del horario (1): sesión 127 (Latín)"), "the lesson left out: " + p.stdout)
+    check(lines[finished + 1].startswith("Fuera del horario, porque FET no las recibió (1): sesión 127 (su materia, Latín,"), "the lesson left out: " + p.stdout)
     check("sesión 131: profesor 'XYZ'" in p.stdout, "the export's findings are shown: " + p.stdout)
-    check("Calidad: 0 huecos de alumnos;" in p.stdout, "the result's quality is told: " + p.stdout)
+    check("Calidad: ningún grupo tiene horas libres entre sus clases;" in p.stdout, "the result's quality is told: " + p.stdout)
     with open(report, encoding="utf-8") as f:
         csv = f.read()
     check("127" in csv and "XYZ" in csv and "MGL1" in csv, "--informe holds the export's findings: " + csv)
@@ -343,7 +343,7 @@ with tempfile.TemporaryDirectory() as tmp:
     c.send_signal(signal.SIGINT)
     out, err = c.communicate(timeout=300)
     check("FET está resolviendo" in started, "resolver says FET is at work: " + started)
-    check(c.returncode == 130 and "Interrumpido: FET llegó a colocar" in err, f"Ctrl+C: {c.returncode} {err}")
+    check(c.returncode == 130 and "Detenido: FET llegó a colocar" in err, f"Ctrl+C: {c.returncode} {err}")
     kept = err.split("Su mejor horario está en ")[-1].split("; ")[0]
     check(os.path.isdir(os.path.join(kept, "timetables")), "after Ctrl+C FET's best timetable is kept: " + err)
     check(not os.path.exists(partial_result), "Ctrl+C wrote a result")

@@ -272,7 +272,7 @@ def deaf_fet(root, sample):
         out, err = c.communicate(timeout=60)
         check(c.returncode == code, f"fet-cl sordo, {name}: salida {c.returncode} {err}")
         if code == 130:
-            check("Interrumpido" in err and "no dejó ningún horario" in err and "Su mejor horario" not in err,
+            check("Detenido" in err and "no dejó ningún horario" in err and "Su mejor horario" not in err,
                   f"fet-cl sordo, {name}: el mensaje promete lo que no hay: {err}")
         check(gone_soon(fake), f"fet-cl sordo, {name}: sigue en marcha")
     print("fet-cl que no se detiene: 4 casos")

@@ -170,9 +170,12 @@ TEST(Timetable, QualityCountsAndMarksGaps)
     EXPECT_EQ(q.teacherWithMost, QStringLiteral("PAB"));
     EXPECT_TRUE(t.grids[0].gaps[1][0]); // Monday's second period of 1º A
     EXPECT_FALSE(t.grids[0].gaps[1][1]);
-    EXPECT_EQ(timetable::qualityLine(q), QStringLiteral("Calidad: 1 hueco de alumnos (en 1 grupo); 2 huecos de "
-                                                        "profesores (como mucho 2, PAB); una materia repetida en un "
-                                                        "día: 1 vez."));
+    EXPECT_EQ(timetable::qualityLine(q), QStringLiteral("Calidad: 1 hora libre entre clases en 1 grupo; los profesores "
+                                                        "tienen 2 huecos en total (quien más, PAB, con 2); 1 vez un "
+                                                        "grupo tiene dos horas de una materia el mismo día."));
+    EXPECT_EQ(timetable::qualityLine({}), QStringLiteral("Calidad: ningún grupo tiene horas libres entre sus clases; "
+                                                         "ningún profesor tiene huecos; ningún grupo tiene dos horas de "
+                                                         "una materia el mismo día."));
     EXPECT_TRUE(timetable::gridHtml(t.grids[0], {"Lunes", "Martes"}).contains(QStringLiteral("class=\"hueco\"")));
 }
 

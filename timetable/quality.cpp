@@ -82,18 +82,27 @@ Quality measureQuality(Timetable& timetable)
 
 QString qualityLine(const Quality& q)
 {
-    const auto count = [](qint64 n, const char* one, const char* many) {
-        return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
-    };
-    QString line = QStringLiteral("Calidad: %1 de alumnos").arg(count(q.studentGaps, "hueco", "huecos"));
-    if (q.groupsWithGaps > 0)
-        line += QStringLiteral(" (en %1)").arg(count(q.groupsWithGaps, "grupo", "grupos"));
-    line += QStringLiteral("; %1 de profesores").arg(count(q.teacherGaps, "hueco", "huecos"));
-    if (q.mostTeacherGaps > 0)
-        line += QStringLiteral(" (como mucho %1, %2)").arg(q.mostTeacherGaps).arg(q.teacherWithMost);
-    line += QStringLiteral("; una materia repetida en un día: %1.")
-                .arg(count(q.subjectTwiceInADay, "vez", "veces"));
-    return line;
+    // A sentence a head of studies reads at a glance: each measure said in words, with its count.
+    QStringList parts;
+    if (q.studentGaps == 0)
+        parts << QStringLiteral("ningún grupo tiene horas libres entre sus clases");
+    else
+        parts << QStringLiteral("%1 entre clases en %2")
+                     .arg(q.studentGaps == 1 ? QStringLiteral("1 hora libre") : QStringLiteral("%1 horas libres").arg(q.studentGaps),
+                          q.groupsWithGaps == 1 ? QStringLiteral("1 grupo") : QStringLiteral("%1 grupos").arg(q.groupsWithGaps));
+    if (q.teacherGaps == 0)
+        parts << QStringLiteral("ningún profesor tiene huecos");
+    else
+        parts << QStringLiteral("los profesores tienen %1 en total (quien más, %2, con %3)")
+                     .arg(q.teacherGaps == 1 ? QStringLiteral("1 hueco") : QStringLiteral("%1 huecos").arg(q.teacherGaps),
+                          q.teacherWithMost)
+                     .arg(q.mostTeacherGaps);
+    if (q.subjectTwiceInADay == 0)
+        parts << QStringLiteral("ningún grupo tiene dos horas de una materia el mismo día");
+    else
+        parts << QStringLiteral("%1 un grupo tiene dos horas de una materia el mismo día")
+                     .arg(q.subjectTwiceInADay == 1 ? QStringLiteral("1 vez") : QStringLiteral("%1 veces").arg(q.subjectTwiceInADay));
+    return QStringLiteral("Calidad: %1.").arg(parts.join(QStringLiteral("; ")));
 }
 
 } // namespace quintaro::timetable

@@ -35,6 +35,7 @@ private:
 
     QString m_ini;
     int m_fakesBefore = 0;
+    QString m_fetFramesHeading; // the frame dialog's first line in the last FET run
     QStringList m_tablesBefore;
 
     QByteArray resultFile() const { return readFile(m_ini); }
@@ -65,7 +66,10 @@ private:
     bool resolveFromTheWindow(TMForm& w, ModalAnswerer& answers)
     {
         answers.onFileDialog = [&](QFileDialog* d) { ModalAnswerer::chooseFile(d, m_doc); };
-        answers.onFrames = [](TPlantillas* d) { ModalAnswerer::clickFrames(d, {0, 1}); };
+        answers.onFrames = [this](TPlantillas* d) {
+            m_fetFramesHeading = d->findChild<QLabel*>(QStringLiteral("LabelPlantillas"))->text();
+            ModalAnswerer::clickFrames(d, {0, 1});
+        };
         w.show();
         w.BResolverFet->click();
         return QTest::qWaitFor([&] { return answers.messages.size() == 1; }, 60000);
@@ -186,9 +190,10 @@ private Q_SLOTS:
         const QStringList said = answers.messages[0].split(u'\n');
         QCOMPARE(said.size(), 3);
         QCOMPARE(said[0], QStringLiteral("Proceso finalizado (FET colocó las 105 horas, 104 de clase y 1 de tareas; marcos M,T)."));
-        QCOMPARE(said[1], QStringLiteral("Fuera del horario (1): sesión 127 (Latín); el informe dice por qué."));
-        QVERIFY2(said[2].startsWith(QStringLiteral("Calidad: 0 huecos de alumnos; ")), qPrintable(said[2]));
+        QCOMPARE(said[1], QStringLiteral("Fuera del horario, porque FET no las recibió (1): sesión 127 (su materia, Latín, no está entre las materias del documento)."));
+        QVERIFY2(said[2].startsWith(QStringLiteral("Calidad: ningún grupo tiene horas libres entre sus clases; ")), qPrintable(said[2]));
         QCOMPARE(answers.frameDialogs, 1); // asked once, for both runs inside
+        QCOMPARE(m_fetFramesHeading, QStringLiteral("Seleccione 1, o los 2 Marcos Horarios del horario que resolverá FET."));
         QVERIFY(answers.details[0].contains(QStringLiteral("Horas escritas en el documento [tramo]: 105")));
         QVERIFY(answers.details[0].contains(QStringLiteral("sesión 131: profesor 'XYZ'")));
         const QByteArray result = readFile(m_temp.filePath(QStringLiteral("ResultadoZentarescuela.xml")));
@@ -271,6 +276,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return answers.messages.size() == 1; }, 10000));
         QVERIFY2(answers.messages[0].contains(QStringLiteral("No se ha escrito ningún documento resultado")),
                  qPrintable(answers.messages[0]));
+        // Stopping is what the person asked for: no error icon, and no command to type.
+        QVERIFY(answers.icons[0] != QMessageBox::Critical);
+        QVERIFY2(!answers.messages[0].contains(QStringLiteral("quintaro-cli")), qPrintable(answers.messages[0]));
         nothingLeftBehind();
         QVERIFY(w.BResolverFet->isEnabled());
         QVERIFY(w.isVisible());
