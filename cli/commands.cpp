@@ -366,7 +366,10 @@ const std::vector<Command>& commands()
            "Si FET no puede con todas las reglas, probar de nuevo relajándolas una a una, cada vez con --segundos "
            "(por omisión si)."},
           {"relajar-alumnos", "si|no", "Relajar también, en último lugar, los huecos de los grupos (por omisión no)."},
-          kRules, kReport, kResultOutput},
+          kRules, kReport, kResultOutput,
+          {"partir-de", "RESULTADO.xml",
+           "Parte del horario de ese documento resultado: las sesiones que no cambiaron piden a FET sus horas de "
+           "entonces, y un cambio pequeño mueve pocas horas."}},
          resolver},
         {"horario",
          "RESULTADO.xml",

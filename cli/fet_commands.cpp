@@ -79,6 +79,8 @@ FetChoices choicesOf(const QCommandLineParser& p)
     choices.easeStudents = yesNoOption(p, QStringLiteral("relajar-alumnos"), choices.easeStudents);
     if (p.optionNames().contains(QStringLiteral("reglas")))
         choices.previousRules = QFileInfo(p.value(QStringLiteral("reglas"))).absoluteFilePath();
+    if (p.optionNames().contains(QStringLiteral("partir-de")))
+        choices.startFrom = QFileInfo(p.value(QStringLiteral("partir-de"))).absoluteFilePath();
     // importar's and resolver's --salida is the result document (the fet command's, its FET file,
     // which no import writes).
     if (p.optionNames().contains(QStringLiteral("salida")) && p.isSet(QStringLiteral("salida")))

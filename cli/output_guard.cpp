@@ -46,6 +46,8 @@ std::vector<Named> inputsOf(const QCommandLineParser& p, const QString& command)
     // The school's FET rules are read and never written: a rule dropped as stale would be lost.
     if (p.optionNames().contains(QStringLiteral("reglas")) && !p.value(QStringLiteral("reglas")).isEmpty())
         inputs.push_back({p.value(QStringLiteral("reglas")), QStringLiteral("el archivo de las reglas del centro (--reglas)")});
+    if (p.optionNames().contains(QStringLiteral("partir-de")) && !p.value(QStringLiteral("partir-de")).isEmpty())
+        inputs.push_back({p.value(QStringLiteral("partir-de")), QStringLiteral("el horario anterior (--partir-de)")});
     if (p.optionNames().contains(QStringLiteral("fet")) && !p.value(QStringLiteral("fet")).isEmpty())
         inputs.push_back({p.value(QStringLiteral("fet")), QStringLiteral("la solución de FET que se lee")});
     // The tables of the working directory (--dir, or the default one), when it can be listed.

@@ -567,6 +567,30 @@ private:
         }
     }
 
+    // The hours of a lesson in an earlier timetable, asked to stay where they were: the k-th
+    // activity of the lesson at the k-th of its earlier periods.
+    void writeEarlierHours()
+    {
+        const auto& earlier = m_heading.earlierPeriods;
+        for (size_t l = 0; l < earlier.size() && l < m_school.lessons.size(); ++l) {
+            if (earlier[l].empty() || !m_firstActivityOf.contains(l))
+                continue;
+            const qint64 first = m_firstActivityOf.value(l);
+            const qint64 hours = m_school.lessons[l].hours;
+            for (qint64 h = 0; h < hours && h < qint64(earlier[l].size()); ++h) {
+                const int period = earlier[l][size_t(h)];
+                m_w.open("ConstraintActivityPreferredStartingTime");
+                m_w.number("Weight_Percentage", kKeepEarlierWeight);
+                m_w.number("Activity_Id", first + h);
+                m_w.text("Preferred_Day", m_grid.days().at(m_grid.dayOf(period)));
+                m_w.text("Preferred_Hour", m_grid.hours().at(m_grid.hourOf(period)));
+                m_w.text("Permanently_Locked", QStringLiteral("false"));
+                m_w.ownConstraintEnd(QStringLiteral("hora del horario anterior"));
+                m_w.close();
+            }
+        }
+    }
+
     void writeTimeConstraints()
     {
         m_w.open("Time_Constraints_List");
@@ -580,6 +604,7 @@ private:
         writeOptionBlocks();
         writeDifferentDays();
         writeSchoolRules(m_w, m_heading.rules);
+        writeEarlierHours();
         // Only teachers in both frames need it.
         if (const auto overlaps = overlappingHours(m_grid, m_school, m_heading.kinds); !overlaps.empty()) {
             std::erase_if(m_activitiesOfTeacher,

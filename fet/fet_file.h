@@ -38,7 +38,14 @@ struct FileHeading {
     QStringList frames; // the chosen frames' identifiers, recorded in the file's comments
     tables::PeriodKinds kinds; // which periods are teaching time
     SchoolRules rules;
+    // A re-solve from an earlier timetable: for a lesson (by index into SchoolTables::lessons),
+    // the periods its hours had there, which FET is asked to keep (95 %). Empty: none asked.
+    std::vector<std::vector<int>> earlierPeriods;
 };
+
+// How sure FET is asked to be of an hour kept from an earlier timetable: firm enough that a small
+// change moves few hours, loose enough that FET can move what the change needs.
+inline constexpr int kKeepEarlierWeight = 95;
 
 struct FetFile {
     QByteArray xml; // UTF-8

@@ -4,6 +4,7 @@
 #include "platform/no_follow.h"
 #include "platform/whole_file.h"
 #include "platform/xml_document.h"
+#include "run/earlier_timetable.h"
 #include "run/original_names.h"
 #include "run/fet_solver.h"
 #include "run/run_ui.h"
@@ -41,7 +42,8 @@ fet::FetFile TemporaryExport::fetFile(const FetChoices& choices) const
 {
     const WorkDir folder = dir();
     return fet::writeFetFile(tables::readSchoolTables(folder), m_names,
-                             {QFileInfo(m_document).fileName(), m_frames, choices.kinds, choices.rules});
+                             {QFileInfo(m_document).fileName(), m_frames, choices.kinds, choices.rules,
+                              choices.keepPeriods});
 }
 
 std::pair<qint64, qint64> TemporaryExport::writeFetFile(const FetChoices& choices, const QString& target,
@@ -136,6 +138,8 @@ QString fetFinishedMessage(const FetSolved& solved)
                        .arg(solved.eased.join(QStringLiteral("; ")));
     if (!solved.quality.isEmpty())
         message += u'\n' + solved.quality;
+    if (!solved.earlier.isEmpty())
+        message += u'\n' + solved.earlier;
     return message;
 }
 
@@ -166,6 +170,7 @@ FetImport importFetSolution(Session& session, RunUi& ui, const fet::SolutionFile
     imported.unplaced = solved.unplaced;
     imported.activities = qint64(solved.hours.size());
     imported.lessonsChecked = solved.lessonsChecked;
+    imported.hours = solved.hours;
     tables::writeSoluc(exported.dir(), school, solved.hours);
     session.setResultDocument(choices.resultDocument);
     const RunResult importRun = session.runImportFrom(ui, exported.dir().path());
@@ -203,6 +208,8 @@ public:
     void instruct(const QString&) override { }
     void showError(const QString& message) override { errors << message; }
     void finished(const QString&, const RunReport&) override { }
+    // The frames the person chose, once asked.
+    const std::optional<FrameSelection>& frames() const { return m_frames; }
     void setBusy(bool busy) override { m_outer.setBusy(busy); }
 
     QStringList said, errors;
@@ -283,6 +290,11 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
     // FET under the school's rules; when it cannot keep them all (it finds them impossible, or
     // runs out of time), again with one rule eased, as long as there is one to ease.
     FetChoices now = choices;
+    std::optional<EarlierHours> earlier;
+    if (!choices.startFrom.isEmpty()) {
+        earlier = earlierHours(choices.startFrom, inner.frames().value_or(FrameSelection{}), exported.school());
+        now.keepPeriods = earlier->periodsOfLesson;
+    }
     FetSolverRun run;
     for (;;) {
         std::tie(written.activities, written.taskActivities) = exported.writeFetFile(now, fetPath, &written.rules);
@@ -308,7 +320,7 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
         : QStringLiteral(" Se probó también relajando reglas: %1.").arg(solved.eased.join(QStringLiteral("; ")));
     switch (run.ending) {
     case FetSolverRun::Ending::Solved: {
-        const FetImport imported = importFetSolution(session, inner, fet::findSolution(results), choices);
+        const FetImport imported = importFetSolution(session, inner, fet::findSolution(results), now);
         if (choices.programExits)
             session.keepDocumentsUntilExit();
         solved.report = fetRunReport(written.report, imported.report.imported);
@@ -327,6 +339,8 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
                                   : QStringLiteral("\nEl horario que FET resolvió queda en %1.").arg(native(results)));
             return solved;
         }
+        if (earlier)
+            solved.earlier = earlierSummary(*earlier, movedHours(*earlier, exported.school(), imported.hours));
         solved.ending = FetSolved::Ending::Finished;
         return solved;
     }

@@ -24,6 +24,11 @@ struct FetChoices {
     bool easeStudents = false; // the students' gaps too, as the last step
     QString previousRules; // a .fet the school edited in FET, whose own rules are carried (--reglas)
     QString resultDocument; // where the result document goes; empty: beside the document (--salida)
+    // An earlier result document whose hours the lessons that did not change are asked to keep
+    // (--partir-de); empty: a timetable made anew.
+    QString startFrom;
+    // What the run found in it: for each lesson, the periods FET is asked to keep.
+    std::vector<std::vector<int>> keepPeriods;
     // The program ends right after the run (the command line): its documents are left for the
     // system to reclaim. The window, which goes on, frees them.
     bool programExits = false;
@@ -81,6 +86,7 @@ struct FetImport {
     bool partial = false;
     bool lessonsChecked = false; // FET's data was there to check each activity's lesson
     QString quality; // the result's gaps and repeats, in one Spanish line
+    std::vector<tables::PlacedHour> hours; // where FET placed each activity
 };
 FetImport importFetSolution(Session& session, RunUi& ui, const fet::SolutionFiles& solution,
                             const FetChoices& choices);
@@ -114,6 +120,7 @@ struct FetSolved {
     QString quality; // the result's gaps and repeats, in one Spanish line
     QStringList eased; // the rules given up, one step each, to place every hour
     fet::RulesCarried rules; // the school's rules carried from --reglas
+    QString earlier; // with --partir-de: how many hours kept their place, which moved
 };
 // "Proceso finalizado (FET colocó las N horas de clase; marcos M,T)", the lessons left out after it.
 QString fetFinishedMessage(const FetSolved& solved);

@@ -349,4 +349,33 @@ with tempfile.TemporaryDirectory() as tmp:
     check(not os.path.exists(partial_result), "Ctrl+C wrote a result")
     shutil.rmtree(os.path.dirname(kept), ignore_errors=True)
 
+# A timetable solved again after one more hour for one lesson, from the earlier result: every
+# lesson that did not change is asked for its hours of then, the run says how many stayed, and the
+# changed lesson is placed anew; the result is checked like any other.
+with tempfile.TemporaryDirectory() as tmp:
+    doc = os.path.join(tmp, "escuela.xml")
+    shutil.copy(SAMPLE, doc)
+    run("resolver", doc, "--marcos", "M,T", "--segundos", "60")
+    earlier = os.path.join(tmp, "ResultadoZentarescuela.xml")
+    text = open(SAMPLE, encoding="utf-8").read()
+    changed = re.sub(r"<numSesiones>(\d+)</numSesiones>", lambda m: f"<numSesiones>{int(m.group(1)) + 1}</numSesiones>",
+                     text, count=1)
+    again = os.path.join(tmp, "otra_vez.xml")
+    open(again, "w", encoding="utf-8").write(changed)
+    p = run("resolver", again, "--marcos", "M,T", "--segundos", "60", "--partir-de", earlier)
+    kept = re.search(r"Del horario anterior se conservan (\d+) de (\d+) horas", p.stdout)
+    check(bool(kept), "the re-solve says how many hours kept their place: " + p.stdout[-2000:])
+    if kept:
+        stayed, asked = int(kept.group(1)), int(kept.group(2))
+        check(asked >= 95 and asked - stayed <= asked * 5 // 100,
+              f"a one-hour change moved {asked - stayed} of {asked} hours (at most 5 % wanted)")
+    check("Colocadas de nuevo, porque cambiaron o no estaban (1): sesión 101" in p.stdout,
+          "the changed lesson is placed anew: " + p.stdout[-2000:])
+    school, rooms = sample_school(again)
+    problems, _ = result_problems(os.path.join(tmp, "ResultadoZentarotra_vez.xml"), school, rooms)
+    check(not problems, "the re-solved timetable: " + "; ".join(problems[:5]))
+    # An earlier document without a timetable is said, and nothing is written.
+    p = run("resolver", again, "--marcos", "M,T", "--partir-de", doc, code=1)
+    check("no tiene sección horario" in p.stderr, "an earlier document without horario: " + p.stderr)
+
 finish()
