@@ -1,6 +1,7 @@
 #include "gui/mform.h"
 
 #include "gui/app_title.h"
+#include "gui/fet_options_dialog.h"
 #include "gui/gradient_panel.h"
 #include "gui/help.h"
 #include "gui/off_thread_run.h"
@@ -197,6 +198,12 @@ void TMForm::BResolverFetClick()
         m_ui.showError(fetClMissingMessage());
         return;
     }
+    FetOptionsDialog options(this);
+    if (options.exec() != QDialog::Accepted)
+        return;
+    FetChoices choices;
+    choices.previousRules = options.rulesFile();
+    choices.startFrom = options.startFrom();
     // FET (and the export and import around it) runs on a thread of its own: the window goes on
     // painting, and "Detener" is heard at once. The run's questions and messages come back to
     // this thread; the buttons wait until it has ended.
@@ -215,7 +222,7 @@ void TMForm::BResolverFetClick()
         GuiThreadRunUi ui(m_ui);
         try {
             runOffTheGuiThread([&] {
-                solved = solveWithFet(ui, program, kFetDefaultSeconds, FetChoices{},
+                solved = solveWithFet(ui, program, options.seconds(), choices,
                                       [&progress](const QString& said) { progress.tell(said); }, &stop);
             });
         } catch (const RunError& e) {

@@ -32,6 +32,9 @@ public:
     // dialog (the report and timetable windows); neither is asked when not set.
     std::function<QAbstractButton*(QMessageBox*)> onMessageBox;
     std::function<void(QDialog*)> onOtherDialog;
+    // "Resolver con FET…"'s options: accepted as they stand unless set.
+    std::function<void(QDialog*)> onFetOptions = [](QDialog* d) { d->accept(); };
+    int fetOptionDialogs = 0;
     QStringList messages;
     QStringList informative; // each box's text under its message
     QStringList details; // each box's detailed text, read from the text box its details button shows
@@ -108,6 +111,9 @@ private:
         } else if (auto* frames = qobject_cast<quintaro::TPlantillas*>(modal)) {
             ++frameDialogs;
             onFrames(frames);
+        } else if (auto* options = qobject_cast<QDialog*>(modal); options && modal->objectName() == u"OpcionesFet") {
+            ++fetOptionDialogs;
+            onFetOptions(options);
         } else if (auto* other = qobject_cast<QDialog*>(modal); other && onOtherDialog) {
             onOtherDialog(other);
         }

@@ -12,7 +12,10 @@
 #include "test_support.h"
 #include "tools/velmora_standin.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -301,6 +304,49 @@ private Q_SLOTS:
         nothingLeftBehind();
     }
 #endif
+
+    // The options asked before FET runs reach it: the time, and the earlier timetable to start
+    // from (the rules file goes the same way).
+    void fetOptionsChosenInTheWindow()
+    {
+        if (findFetCl({}).isEmpty())
+            QSKIP("fet-cl no está instalado (./test.sh instala el paquete fet)");
+        QString earlier;
+        {
+            const auto form = window({});
+            ModalAnswerer answers;
+            QVERIFY(resolveFromTheWindow(*form, answers));
+            earlier = m_temp.filePath(QStringLiteral("anterior.xml"));
+            QFile::remove(earlier);
+            QVERIFY(QFile::copy(m_temp.filePath(QStringLiteral("ResultadoZentarescuela.xml")), earlier));
+        }
+        {
+        const auto form = window({});
+        ModalAnswerer answers;
+        answers.onFetOptions = [&](QDialog* d) {
+            named<QSpinBox>(d, "SegundosFet")->setValue(60);
+            named<QCheckBox>(d, "ReglasFetSi")->setChecked(false);
+            named<QLineEdit>(d, "HorarioAnterior")->setText(earlier);
+            named<QCheckBox>(d, "HorarioAnteriorSi")->setChecked(true);
+            named<QPushButton>(d, "BResolver")->click();
+        };
+        QVERIFY(resolveFromTheWindow(*form, answers));
+        QCOMPARE(answers.fetOptionDialogs, 1);
+        QVERIFY2(answers.messages[0].contains(QStringLiteral("Del horario anterior se conservan")), qPrintable(answers.messages[0]));
+        }
+        // Cancelled at the options: nothing runs.
+        const auto again = window({});
+        ModalAnswerer cancelled;
+        cancelled.onFetOptions = [](QDialog* d) { d->reject(); };
+        cancelled.onFileDialog = [](QFileDialog* d) {
+            QFAIL("the file dialog opened after the options were cancelled");
+            d->reject();
+        };
+        again->show();
+        again->BResolverFet->click();
+        QCOMPARE(cancelled.messages.size(), 0);
+        QVERIFY(again->BResolverFet->isEnabled());
+    }
 
     void aFetRunThatCannotStartSaysWhyInABox()
     {
