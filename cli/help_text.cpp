@@ -103,7 +103,9 @@ void printManualPage(QTextStream& out)
     out << ".SH DESCRIPCIÓN\n"
         << "Quintaro lleva los datos de horario de un centro entre Escolaria, que los exporta como un documento "
            "XML, y Velmora, que guarda sus tablas dBase en su carpeta de trabajo (C:\\eVTEMP; en Linux, dentro del "
-           "prefijo de Wine). La ventana es \\fBquintaro\\fR(1).\n"
+           "prefijo de Wine). Sin Velmora, FET (el generador de horarios libre, paquete fet) resuelve el horario: "
+           "\\fBresolver\\fR escribe el archivo de FET, ejecuta fet\\-cl y trae la solución; \\fBhorario\\fR la "
+           "muestra como rejillas por grupo, profesor y aula (HTML o PDF). La ventana es \\fBquintaro\\fR(1).\n"
         << ".SH ÓRDENES\n";
     for (const Command& c : commands()) {
         out << ".TP\n.B " << roff(QString::fromUtf8(c.name))
@@ -122,7 +124,10 @@ void printManualPage(QTextStream& out)
         << "quintaro\\-cli velmora\n"
         << "quintaro\\-cli importar escuela.xml \\-\\-informe informe.csv\n"
         << "quintaro\\-cli tabla ASIGT \\-\\-csv\n"
-        << "quintaro\\-cli restaurar\n.fi\n"
+        << "quintaro\\-cli restaurar\n"
+        << "quintaro\\-cli resolver escuela.xml \\-\\-marcos M,T \\-\\-segundos 120\n"
+        << "quintaro\\-cli resolver escuela.xml \\-\\-partir\\-de ResultadoZentarescuela.xml\n"
+        << "quintaro\\-cli horario ResultadoZentarescuela.xml \\-\\-pdf horario.pdf\n.fi\n"
         << ".SH VÉASE TAMBIÉN\n\\fBquintaro\\fR(1); el manual completo: \\fBquintaro\\-cli manual\\fR.\n";
     out.flush();
 }
