@@ -273,7 +273,8 @@ void listCodes(const WorkDir& dir, const XmlCapture& document, bool csv, QTextSt
             const QString stored = table.text(name);
             const QString own = written.of(stored);
             if (csv)
-                out << t.table << ';' << table.text(code) << ';' << stored << ';' << own << Qt::endl;
+                out << t.table << ';' << text::csvField(table.text(code)) << ';' << text::csvField(stored) << ';'
+                    << text::csvField(own) << Qt::endl;
             else
                 out << "  " << table.text(code).leftJustified(kCodeLength) << "  " << stored
                     << (own.isEmpty() ? QString() : QStringLiteral("  (en el documento: %1)").arg(own)) << Qt::endl;

@@ -1,18 +1,13 @@
 #include "cli/table_printer.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace quintaro {
 
-namespace {
-QString csvField(const QString& value)
-{
-    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
-        return value;
-    return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-} // namespace
+using text::csvField;
 
 void printTable(DbfTable& table, QTextStream& out, bool csv)
 {

@@ -98,6 +98,13 @@ std::optional<int> parseInt(QByteArrayView s)
     return int(value);
 }
 
+QString csvField(const QString& value)
+{
+    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
+        return value;
+    return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 QString withFullStop(const QString& message)
 {
     if (message.isEmpty() || message.back().unicode() <= u'.')

@@ -28,6 +28,10 @@ int toInt(const QString& s);
 // below '.' in code order. An empty message stays empty.
 QString withFullStop(const QString& message);
 
+// One field of a CSV line (fields separated by ';'): quoted, its quotes doubled, when it holds a
+// ';', a '"' or a line break; as it is otherwise.
+QString csvField(const QString& value);
+
 // A string list whose membership ignores letter case by Unicode case folding:
 // 'Coro' matches 'CORO', 'Í' matches 'í', 'a' does not match 'á'.
 class CaselessList {

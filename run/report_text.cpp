@@ -1,5 +1,7 @@
 #include "run/report_text.h"
 
+#include "platform/text.h"
+
 #include <QDir>
 
 #include <iterator>
@@ -93,14 +95,7 @@ QString lineOf(const Finding& f, const char* what, bool sentence)
                               : QStringLiteral("'%1' (%2)").arg(f.value, f.detail);
 }
 
-QString csvField(QString s)
-{
-    if (s.contains(u';') || s.contains(u'"') || s.contains(u'\n')) {
-        s.replace(u'"', QStringLiteral("\"\""));
-        return u'"' + s + u'"';
-    }
-    return s;
-}
+using text::csvField;
 
 QString categoryName(Finding::Kind kind)
 {

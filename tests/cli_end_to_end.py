@@ -5,6 +5,7 @@ dbfread reads the level III/IV tables; DIASHORAST, whose field names need level 
 small level-7 reader below, written from the format description and sharing nothing with the
 program's own code.
 """
+import csv
 import os
 import shutil
 import struct
@@ -195,6 +196,14 @@ with tempfile.TemporaryDirectory() as tmp:
     check("quintaro-cli comprobar" in p.stderr, "a failed export suggests comprobar: " + p.stderr)
     p = run("codigos", SAMPLE, "--marcos", "M,T", "--csv")
     check("PROFT;MGL1;María González Luna;" in p.stdout.splitlines(), "codigos names each code: " + p.stdout)
+    # A name holding the separator or a quote keeps its row whole.
+    quoted = os.path.join(tmp, "comillas.xml")
+    with open(quoted, "w", encoding="utf-8") as f:
+        f.write(open(SAMPLE, encoding="utf-8").read().replace("María González Luna", 'María "Mari"; González Luna'))
+    p = run("codigos", quoted, "--marcos", "M,T", "--csv")
+    rows = list(csv.reader(p.stdout.splitlines(), delimiter=";"))
+    check(["PROFT", "MGL1", 'María "Mari"; González Luna', ""] in rows, "codigos --csv quotes its fields: " + p.stdout)
+    check(all(len(r) == 4 for r in rows), "every codigos --csv row has its four fields")
     # A name the table cut shows the document's whole name beside it.
     p = run("codigos", SPLIT)
     check(f"(en el documento: Proyecto interdisciplinar de ciencias, tecnología, ingeniería, artes y matemáticas "
