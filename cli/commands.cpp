@@ -9,6 +9,7 @@
 #include "cli/table_printer.h"
 #include "export/export_document.h"
 #include "export/used_codes.h"
+#include "fet/school_fit.h"
 #include "platform/error.h"
 #include "platform/input_file.h"
 #include "platform/whole_file.h"
@@ -16,6 +17,7 @@
 #include "platform/table_staging.h"
 #include "platform/text.h"
 #include "run/manual_location.h"
+#include "run/original_names.h"
 #include "quintaro_version.h"
 #include "run/report_text.h"
 #include "run/session.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 #include <map>
@@ -185,34 +188,46 @@ int comprobar(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
     const DocumentCheck check = session.checkDocument(ui);
     if (check.outcome == Session::Outcome::NoDocument)
         return finish(check.outcome, check.report, session, ui, out, err);
-    QStringList kinds, overTheirPeriods;
+    QStringList kinds;
+    fet::SchoolFit fit;
     if (check.folder) {
         const tables::SchoolTables school = tables::readSchoolTables(check.tables());
         kinds = tables::kindsTaken(school.periods, kindsOf(p));
-        overTheirPeriods = tables::groupsOverTheirPeriods(school, kindsOf(p));
+        const OriginalNames names = session.exportedDocument()
+            ? originalNames(check.tables(), session.exportedDocument()->capture(), true).names
+            : OriginalNames{};
+        fit = fet::schoolFit(school, names, kindsOf(p));
     }
     const RunReport& report = check.report;
     const qsizetype stops = report.exported.count(Finding::WouldStop);
-    // Periods with impossible times are exported as written, but no timetable can be made on them.
+    // Periods with impossible times, and groups or teachers over their periods, are exported as
+    // written, but no timetable can be made on them.
     const qsizetype impossible = report.exported.count(Finding::ImpossibleTime);
+    const qsizetype unplaceable = fit.errors.size();
     const qsizetype warnings = qsizetype(report.exported.findings.size()) - stops - impossible;
     const auto errors = [](qsizetype n) { return QString::number(n) + QLatin1StringView(n == 1 ? " error" : " errores"); };
     if (stops > 0)
-        out << "La exportación se detendría: " << errors(stops + impossible)
+        out << "La exportación se detendría: " << errors(stops + impossible + unplaceable)
             << " que corregir en Escolaria, y " << warnings << " avisos para revisar." << Qt::endl;
-    else if (impossible > 0)
-        out << "El documento se exportaría, pero ningún horario se puede hacer sobre él: " << errors(impossible)
-            << " que corregir en Escolaria (tramos con horas imposibles), y " << warnings << " avisos para revisar."
-            << Qt::endl;
+    else if (impossible + unplaceable > 0)
+        out << "El documento se exportaría, pero ningún horario se puede hacer sobre él: "
+            << errors(impossible + unplaceable) << " que corregir en Escolaria ("
+            << QStringList{impossible > 0 ? QStringLiteral("tramos con horas imposibles") : QString(),
+                           unplaceable > 0 ? QStringLiteral("más horas que tramos lectivos") : QString()}
+                   .filter(QRegularExpression(QStringLiteral(".")))
+                   .join(QStringLiteral("; "))
+            << "), y " << warnings << " avisos para revisar." << Qt::endl;
     else
         out << "El documento se exportaría sin errores; " << warnings << " avisos para revisar." << Qt::endl;
     if (!kinds.isEmpty())
         out << "Tramos por su Tipo: " << kinds.join(QStringLiteral("; ")) << '.' << Qt::endl;
-    if (!overTheirPeriods.isEmpty())
+    if (!fit.errors.isEmpty())
         out << "Ni Velmora ni FET podrán colocar todas las horas:" << Qt::endl
-            << "  " << overTheirPeriods.join(QStringLiteral(".\n  ")) << '.' << Qt::endl;
+            << "  " << fit.errors.join(QStringLiteral(".\n  ")) << '.' << Qt::endl;
+    for (const QString& notice : fit.warnings)
+        out << "Aviso: " << notice << '.' << Qt::endl;
     printReport(p, report, out);
-    return stops + impossible > 0 ? RunFailed : Ok;
+    return stops + impossible + unplaceable > 0 ? RunFailed : Ok;
 }
 
 // The document's texts behind a table's stored names, for the names stored otherwise than written:

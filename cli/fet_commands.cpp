@@ -108,6 +108,12 @@ void printKinds(const QStringList& kindsTaken, QTextStream& out)
         out << "Tramos por su Tipo: " << kindsTaken.join(QStringLiteral("; ")) << '.' << Qt::endl;
 }
 
+void printNotices(const QStringList& notices, QTextStream& out)
+{
+    for (const QString& notice : notices)
+        out << "Aviso: " << notice << '.' << Qt::endl;
+}
+
 // The import of a solution: the result document and its report.
 int importSolution(const fet::SolutionFiles& files, const QStringList& frames, const QCommandLineParser& p,
                    QTextStream& out, QTextStream& err)
@@ -195,6 +201,7 @@ int fetFile(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
     out << "Archivo de FET: " << native(target) << " (" << written.activities << " actividades; marcos "
         << written.report.chosenFrames.join(u',') << ")." << Qt::endl;
     printKinds(written.kindsTaken, out);
+    printNotices(written.notices, out);
     printRules(p, written.rules, out);
     printReport(p, written.report, out);
     out << "Resuélvalo con fet-cl --inputfile=\"" << native(target) << "\" --outputdir=CARPETA, y traiga la solución "

@@ -1,5 +1,6 @@
 #include "fet/fet_file.h"
 
+#include "fet/option_blocks.h"
 #include "tables/option_groups.h"
 
 #include <QSet>
@@ -91,15 +92,34 @@ QStringList SchoolRules::described() const
     return said;
 }
 
+namespace {
+QString teacherGapsText(int gaps)
+{
+    return gaps < 0 ? QStringLiteral("profesores sin límite de huecos")
+         : gaps == 0 ? QStringLiteral("profesores sin huecos")
+         : gaps == 1 ? QStringLiteral("profesores con 1 hueco a la semana como mucho")
+                     : QStringLiteral("profesores con %1 huecos a la semana como mucho").arg(gaps);
+}
+
+QString studentGapsText(int gaps)
+{
+    return gaps < 0 ? QStringLiteral("grupos sin límite de huecos")
+         : gaps == 0 ? QStringLiteral("grupos sin huecos")
+                     : QStringLiteral("grupos con %1 huecos a la semana como mucho").arg(gaps);
+}
+
+constexpr int kMostTeacherGapsAsked = 6;
+} // namespace
+
 std::optional<SchoolRules> easedOnce(const SchoolRules& rules, bool studentsToo, QString* what)
 {
     SchoolRules eased = rules;
-    if (rules.teacherGaps >= 0 && rules.teacherGaps < 6) {
-        eased.teacherGaps = rules.teacherGaps + 3;
-        *what = QStringLiteral("profesores con hasta %1 huecos a la semana").arg(eased.teacherGaps);
+    if (rules.teacherGaps >= 0 && rules.teacherGaps < kMostTeacherGapsAsked) {
+        eased.teacherGaps = rules.teacherGaps + 1;
+        *what = teacherGapsText(eased.teacherGaps);
     } else if (rules.teacherGaps >= 0) {
         eased.teacherGaps = -1;
-        *what = QStringLiteral("profesores sin límite de huecos");
+        *what = teacherGapsText(-1);
     } else if (rules.studentsEarly) {
         eased.studentsEarly = false;
         *what = QStringLiteral("grupos que pueden empezar después de su primer tramo");
@@ -108,12 +128,55 @@ std::optional<SchoolRules> easedOnce(const SchoolRules& rules, bool studentsToo,
         *what = QStringLiteral("horas de una sesión que pueden caer el mismo día");
     } else if (studentsToo && rules.studentGaps >= 0) {
         eased.studentGaps = rules.studentGaps == 0 ? 1 : -1;
-        *what = eased.studentGaps >= 0 ? QStringLiteral("grupos con hasta 1 hueco a la semana")
-                                       : QStringLiteral("grupos sin límite de huecos");
+        *what = studentGapsText(eased.studentGaps);
     } else {
         return std::nullopt;
     }
     return eased;
+}
+
+std::optional<SchoolRules> tightenedOnce(const SchoolRules& rules, const SchoolRules& asked, bool teacherGapsToo,
+                                         QString* what)
+{
+    SchoolRules firmer = rules;
+    const auto looser = [](int got, int wanted) { return wanted >= 0 && (got < 0 || got > wanted); };
+    if (looser(rules.studentGaps, asked.studentGaps)) {
+        firmer.studentGaps = asked.studentGaps;
+        *what = studentGapsText(asked.studentGaps);
+    } else if (asked.studentsEarly && !rules.studentsEarly) {
+        firmer.studentsEarly = true;
+        *what = QStringLiteral("grupos que empiezan cada día en su primer tramo");
+    } else if (asked.differentDays && !rules.differentDays) {
+        firmer.differentDays = true;
+        *what = QStringLiteral("las horas de una sesión en días distintos");
+    } else if (teacherGapsToo && rules.teacherGaps != 0) {
+        firmer.teacherGaps = rules.teacherGaps < 0 ? kMostTeacherGapsAsked : rules.teacherGaps - 1;
+        *what = teacherGapsText(firmer.teacherGaps);
+    } else {
+        return std::nullopt;
+    }
+    return firmer;
+}
+
+RulesChange rulesChange(const SchoolRules& asked, const SchoolRules& got)
+{
+    RulesChange change;
+    const auto compare = [&](int a, int g, const QString& text) {
+        if (a == g)
+            return;
+        (a >= 0 && (g < 0 || g > a) ? change.eased : change.firmer) << text;
+    };
+    compare(asked.teacherGaps, got.teacherGaps, teacherGapsText(got.teacherGaps));
+    compare(asked.studentGaps, got.studentGaps, studentGapsText(got.studentGaps));
+    if (asked.studentsEarly != got.studentsEarly)
+        (got.studentsEarly ? change.firmer : change.eased)
+            << (got.studentsEarly ? QStringLiteral("grupos que empiezan cada día en su primer tramo")
+                                  : QStringLiteral("grupos que pueden empezar después de su primer tramo"));
+    if (asked.differentDays != got.differentDays)
+        (got.differentDays ? change.firmer : change.eased)
+            << (got.differentDays ? QStringLiteral("las horas de una sesión en días distintos")
+                                  : QStringLiteral("horas de una sesión que pueden caer el mismo día"));
+    return change;
 }
 
 namespace {
@@ -266,6 +329,7 @@ private:
             if (m_teacherOf.contains(t.code))
                 continue;
             m_teacherOf.insert(t.code, teacherNames.give(m_names.teacherOfCode.value(t.code, t.code), t.code));
+            m_file.teacherCodeOfName.insert(m_teacherOf.value(t.code), t.code);
             m_w.open("Teacher");
             m_w.text("Name", m_teacherOf.value(t.code));
             m_w.number("Target_Number_of_Hours", 0);
@@ -295,8 +359,10 @@ private:
                 it = years.insert(years.end(), {year, {}});
             it->second.push_back(&g);
         }
-        for (const tables::GroupRow& g : m_school.groups)
+        for (const tables::GroupRow& g : m_school.groups) {
             m_groupOf.insert(g.code, studentNames.give(g.name, g.code));
+            m_file.groupCodeOfName.insert(m_groupOf.value(g.code), g.code);
+        }
         m_w.open("Students_List");
         for (const auto& [year, groups] : years) {
             m_w.open("Year");
@@ -510,42 +576,19 @@ private:
         }
     }
 
-    // The options of a block at one time: the k-th lesson of each option of a whole group, when
-    // every option has one of the same hours, hour by hour.
+    // The options of a block at one time, hour by hour (option_blocks.h).
     void writeOptionBlocks()
     {
-        std::map<QString, std::vector<QString>> optionsOf; // whole group -> options, in the groups' order
-        for (const tables::GroupRow& g : m_school.groups)
-            if (m_wholeOfOption.contains(g.code))
-                optionsOf[m_wholeOfOption.value(g.code)].push_back(g.code);
-        QHash<QString, std::vector<size_t>> lessonsOf; // group -> its lessons with hours
-        for (size_t l = 0; l < m_school.lessons.size(); ++l)
-            if (m_school.lessons[l].hours > 0)
-                lessonsOf[m_school.lessons[l].group].push_back(l);
-        for (const auto& [whole, options] : optionsOf) {
-            if (options.size() < 2)
-                continue;
-            for (size_t k = 0;; ++k) {
-                std::vector<size_t> block;
-                for (const QString& option : options)
-                    if (lessonsOf.value(option).size() > k)
-                        block.push_back(lessonsOf.value(option)[k]);
-                if (block.size() < options.size())
-                    break;
-                const qint64 hours = m_school.lessons[block.front()].hours;
-                if (std::any_of(block.begin(), block.end(), [&](size_t l) { return m_school.lessons[l].hours != hours; }))
-                    continue;
-                for (qint64 h = 0; h < hours; ++h) {
-                    m_w.open("ConstraintActivitiesSameStartingTime");
-                    m_w.number("Weight_Percentage", 100);
-                    m_w.number("Number_of_Activities", qint64(block.size()));
-                    for (size_t l : block)
-                        m_w.number("Activity_Id", m_firstActivityOf.value(l) + h);
-                    m_w.ownConstraintEnd(QStringLiteral("Bloque de opciones de %1").arg(m_groupOf.value(whole)));
-                    m_w.close();
-                }
+        for (const OptionBlock& block : optionBlocks(m_school, m_names).blocks)
+            for (qint64 h = 0; h < m_school.lessons[block.lessons.front()].hours; ++h) {
+                m_w.open("ConstraintActivitiesSameStartingTime");
+                m_w.number("Weight_Percentage", 100);
+                m_w.number("Number_of_Activities", qint64(block.lessons.size()));
+                for (size_t l : block.lessons)
+                    m_w.number("Activity_Id", m_firstActivityOf.value(l) + h);
+                m_w.ownConstraintEnd(QStringLiteral("Bloque de opciones de %1").arg(m_groupOf.value(block.whole)));
+                m_w.close();
             }
-        }
     }
 
     // A lesson's hours on different days where the week has room for them, as FET itself

@@ -27,10 +27,23 @@ struct SchoolRules {
 };
 
 // One step of easing the rules when FET cannot place every hour under them: the teachers' gaps
-// first (3 more, then no limit), then the students' start at their first period, then the
-// different days; the students' gaps last, and only when `studentsToo`. Nothing when nothing is
-// left to ease; otherwise the eased rules, and in `what` what this step gave up, in Spanish.
+// first (one more at a time up to 6, then no limit), then the students' start at their first
+// period, then the different days; the students' gaps last, and only when `studentsToo`. Nothing
+// when nothing is left to ease; otherwise the eased rules, and in `what` what this step gave up,
+// in Spanish.
 std::optional<SchoolRules> easedOnce(const SchoolRules& rules, bool studentsToo, QString* what);
+
+// One step of asking more once FET has placed every hour: a rule eased before `asked` had it back
+// first (students' gaps, first periods, different days), then, with `teacherGapsToo`, one teacher
+// gap fewer than `rules` allow (from no limit: 6). Nothing when there is nothing more to ask.
+std::optional<SchoolRules> tightenedOnce(const SchoolRules& rules, const SchoolRules& asked, bool teacherGapsToo,
+                                         QString* what);
+
+// How `got` differs from the rules `asked`, in Spanish: what was given up, and what is firmer.
+struct RulesChange {
+    QStringList eased, firmer;
+};
+RulesChange rulesChange(const SchoolRules& asked, const SchoolRules& got);
 
 // What the file is made of besides the tables.
 struct FileHeading {
@@ -53,6 +66,8 @@ struct FetFile {
     std::vector<size_t> lessonOfActivity;
     // The names the file gives the rooms, by AULAT.ABREV, and back.
     QHash<QString, QString> roomCodeOfName;
+    // The codes behind the file's teachers (PROFT.ABREV) and students sets (GRUPOST.ABREV), by name.
+    QHash<QString, QString> teacherCodeOfName, groupCodeOfName;
     // How many activities are hours of tasks (guardias, meetings: CTAREA) rather than classes.
     qint64 taskActivities = 0;
 };

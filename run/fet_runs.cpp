@@ -4,6 +4,8 @@
 #include "platform/no_follow.h"
 #include "platform/whole_file.h"
 #include "platform/xml_document.h"
+#include "fet/fet_refusal.h"
+#include "fet/school_fit.h"
 #include "run/earlier_timetable.h"
 #include "run/original_names.h"
 #include "run/fet_solver.h"
@@ -13,6 +15,7 @@
 #include "timetable/timetable.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace quintaro {
@@ -83,9 +86,12 @@ FetFileWritten exportForFet(TemporaryExport& exported, Session& session, RunUi& 
                            .arg(periods.join(QStringLiteral("\n  "))));
     }
     // No solver can place what does not fit: said in Spanish, before FET is asked.
-    if (const QStringList problems = tables::groupsOverTheirPeriods(school, choices.kinds); !problems.isEmpty())
-        throw RunError(QStringLiteral("No se ha escrito el archivo de FET: %1.\nTramos: %2")
-                           .arg(problems.join(QStringLiteral(".\n")), written.kindsTaken.join(QStringLiteral("; "))));
+    const fet::SchoolFit fit = fet::schoolFit(school, exported.names(), choices.kinds);
+    if (!fit.errors.isEmpty())
+        throw RunError(QStringLiteral("No se ha escrito el archivo de FET: ningún programa puede colocar todas las "
+                                      "horas.\n  %1.\nTramos: %2")
+                           .arg(fit.errors.join(QStringLiteral(".\n  ")), written.kindsTaken.join(QStringLiteral("; "))));
+    written.notices = fit.warnings;
     return written;
 }
 } // namespace
@@ -133,9 +139,14 @@ QString fetFinishedMessage(const FetSolved& solved)
         message += QStringLiteral("\nFuera del horario, porque FET no las recibió (%1): %2.")
                        .arg(left.size())
                        .arg(left.join(QStringLiteral("; ")));
-    if (!solved.eased.isEmpty())
+    if (!solved.rulesChange.eased.isEmpty())
         message += QStringLiteral("\nPara colocar todas las horas se han relajado reglas: %1.")
-                       .arg(solved.eased.join(QStringLiteral("; ")));
+                       .arg(solved.rulesChange.eased.join(QStringLiteral("; ")));
+    if (!solved.rulesChange.firmer.isEmpty())
+        message += QStringLiteral("\nCon el tiempo que quedaba se ha buscado un horario mejor que el pedido: %1.")
+                       .arg(solved.rulesChange.firmer.join(QStringLiteral("; ")));
+    if (!solved.notices.isEmpty())
+        message += QStringLiteral("\nAviso: %1.").arg(solved.notices.join(QStringLiteral(".\nAviso: ")));
     if (!solved.quality.isEmpty())
         message += u'\n' + solved.quality;
     if (!solved.earlier.isEmpty())
@@ -284,35 +295,96 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
     }
     const QString document = session.filenameXML();
     solved.kindsTaken = written.kindsTaken;
+    solved.notices = written.notices;
     solved.report = fetRunReport(written.report);
     solved.frames = written.report.chosenFrames;
 
-    // FET under the school's rules; when it cannot keep them all (it finds them impossible, or
-    // runs out of time), again with one rule eased, as long as there is one to ease.
+    // The search a head of studies would make by hand: short tries under the school's rules,
+    // easing one step at a time until FET places every hour; then, with the time left, asking
+    // more (the rules eased back, one teacher gap fewer) and keeping the best timetable found.
+    // `seconds` bounds the whole search.
     FetChoices now = choices;
     std::optional<EarlierHours> earlier;
     if (!choices.startFrom.isEmpty()) {
         earlier = earlierHours(choices.startFrom, inner.frames().value_or(FrameSelection{}), exported.school());
         now.keepPeriods = earlier->periodsOfLesson;
     }
-    FetSolverRun run;
-    for (;;) {
+    QElapsedTimer clock;
+    clock.start();
+    const auto remaining = [&] { return int(qMax<qint64>(seconds - clock.elapsed() / 1000, 1)); };
+    const int shortTry = fetTryLimit(seconds);
+    FetSolverRun run; // the latest try
+    QString runFolder, bestFolder; // the latest try's output, and the best complete one's
+    std::optional<fet::SchoolRules> best;
+    int tries = 0;
+    const auto tryRules = [&](const fet::SchoolRules& rules, int limit) {
+        now.rules = rules;
         std::tie(written.activities, written.taskActivities) = exported.writeFetFile(now, fetPath, &written.rules);
-        solved.activities = written.activities;
-        solved.taskActivities = written.taskActivities;
-        removeTree(results);
-        run = runFetCl(program, fetPath, results, seconds, progress, stops, {}, written.activities);
-        const bool couldEase = run.ending == FetSolverRun::Ending::Impossible
-                            || run.ending == FetSolverRun::Ending::TimedOut;
+        if (!runFolder.isEmpty() && runFolder != bestFolder)
+            removeTree(runFolder);
+        runFolder = results + QString::number(++tries);
+        run = runFetCl(program, fetPath, runFolder, limit, progress, stops, FetWaits::forLimit(limit),
+                       written.activities);
+        if (run.ending == FetSolverRun::Ending::Solved) {
+            if (!bestFolder.isEmpty())
+                removeTree(bestFolder);
+            bestFolder = runFolder;
+            best = rules;
+        }
+    };
+    std::optional<fet::Refusal> refusal;
+    for (fet::SchoolRules rules = choices.rules;;) {
         QString what;
-        const auto eased = couldEase && now.ease ? fet::easedOnce(now.rules, now.easeStudents, &what) : std::nullopt;
-        if (!eased)
+        const auto eased = now.ease ? fet::easedOnce(rules, now.easeStudents, &what) : std::nullopt;
+        // A try that can be followed by an easier one leaves at least half the time to those.
+        tryRules(rules, eased ? qMax(qMin(shortTry, remaining() / 2), 1) : remaining());
+        if (run.ending == FetSolverRun::Ending::Impossible) {
+            refusal = fet::refusalInSpanish(run.fetMessages, exported.fetFile(now), exported.school(), exported.names());
+            if (!refusal->easingMayHelp)
+                break;
+        } else if (run.ending != FetSolverRun::Ending::TimedOut) {
+            break; // solved, stopped or failed
+        }
+        if (!eased || clock.elapsed() / 1000 >= seconds)
             break;
-        now.rules = *eased;
+        rules = *eased;
         solved.eased << what;
         if (progress)
             progress(QStringLiteral("FET no ha podido con todas las reglas; se prueba con %1").arg(what));
     }
+    if (best && now.ease) {
+        fet::SchoolRules wanted = choices.rules;
+        bool teacherGaps = true;
+        for (;;) {
+            QString what;
+            const auto firmer = fet::tightenedOnce(*best, wanted, teacherGaps, &what);
+            if (!firmer || clock.elapsed() / 1000 + 1 >= seconds || (stops && stops->load() > 0))
+                break;
+            if (progress)
+                progress(QStringLiteral("Horario encontrado; se busca uno mejor: %1").arg(what));
+            tryRules(*firmer, qMin(shortTry, remaining()));
+            if (run.ending == FetSolverRun::Ending::Solved)
+                continue;
+            if (run.ending == FetSolverRun::Ending::Interrupted || run.ending == FetSolverRun::Ending::Failed)
+                break;
+            // Not in the time a try has: that rule stays as it is.
+            if (firmer->teacherGaps != best->teacherGaps)
+                teacherGaps = false;
+            wanted.studentGaps = firmer->studentGaps == best->studentGaps ? wanted.studentGaps : best->studentGaps;
+            wanted.studentsEarly = wanted.studentsEarly && firmer->studentsEarly == best->studentsEarly;
+            wanted.differentDays = wanted.differentDays && firmer->differentDays == best->differentDays;
+        }
+        // The best timetable found is the run's, unless the person asked twice to stop.
+        if (!(stops && stops->load() > 1))
+            run.ending = FetSolverRun::Ending::Solved;
+    }
+    solved.activities = written.activities;
+    solved.taskActivities = written.taskActivities;
+    if (best) {
+        now.rules = *best;
+        solved.rulesChange = fet::rulesChange(choices.rules, *best);
+    }
+    const QString solution = run.ending == FetSolverRun::Ending::Solved && best ? bestFolder : runFolder;
     solved.rules = written.rules;
     // What was tried, for a run that still did not place everything.
     const QString triedEasing = solved.eased.isEmpty()
@@ -320,7 +392,7 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
         : QStringLiteral(" Se probó también relajando reglas: %1.").arg(solved.eased.join(QStringLiteral("; ")));
     switch (run.ending) {
     case FetSolverRun::Ending::Solved: {
-        const FetImport imported = importFetSolution(session, inner, fet::findSolution(results), now);
+        const FetImport imported = importFetSolution(session, inner, fet::findSolution(solution), now);
         if (choices.programExits)
             session.keepDocumentsUntilExit();
         solved.report = fetRunReport(written.report, imported.report.imported);
@@ -335,8 +407,8 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
                                   ? QStringLiteral("\nEl horario que FET resolvió queda en %1; quintaro-cli importar \"%2\" "
                                                    "--fet \"%1\" --marcos %3 --salida OTRO.xml lo guarda donde se pueda "
                                                    "escribir.")
-                                        .arg(native(results), native(document), solved.frames.join(u','))
-                                  : QStringLiteral("\nEl horario que FET resolvió queda en %1.").arg(native(results)));
+                                        .arg(native(solution), native(document), solved.frames.join(u','))
+                                  : QStringLiteral("\nEl horario que FET resolvió queda en %1.").arg(native(solution)));
             return solved;
         }
         if (earlier)
@@ -346,11 +418,19 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
     }
     case FetSolverRun::Ending::Impossible:
         solved.ending = FetSolved::Ending::Impossible;
-        solved.message = QStringLiteral("FET no puede resolver estos datos. FET dice: «%1». Compruebe en Escolaria que "
-                                        "ningún grupo ni profesor tiene más horas que tramos lectivos en su marco "
-                                        "horario, y que cada sesión tiene su profesor y su grupo%2. No se ha escrito "
-                                        "ningún documento resultado.")
-                             .arg(run.fetWords, choices.commandLine ? QStringLiteral(" ('quintaro-cli comprobar' ayuda)") : QString())
+        solved.message = (refusal && !refusal->said.isEmpty()
+                              ? QStringLiteral("FET no puede resolver estos datos: %1. %2")
+                                    .arg(refusal->said.join(QStringLiteral(". ")),
+                                         refusal->easingMayHelp
+                                             ? QStringLiteral("Revise en Escolaria esas sesiones, o en FET las reglas del "
+                                                              "centro que las nombran.")
+                                             : QStringLiteral("Quite horas en Escolaria, o en FET las reglas del centro "
+                                                              "que le quitan tramos; relajar las reglas de huecos no "
+                                                              "sirve para esto."))
+                              : QStringLiteral("FET no puede resolver estos datos y no dice por qué. Compruebe en "
+                                               "Escolaria que cada sesión tiene su profesor y su grupo%1.")
+                                    .arg(choices.commandLine ? QStringLiteral(" ('quintaro-cli comprobar' ayuda)") : QString()))
+                       + QStringLiteral(" No se ha escrito ningún documento resultado.")
                        + triedEasing;
         return solved;
     case FetSolverRun::Ending::TimedOut:
@@ -367,7 +447,7 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
             work.setAutoRemove(false);
             solved.message += QStringLiteral(" Su mejor horario está en %1; quintaro-cli importar \"%2\" --fet \"%1\" "
                                              "--marcos %3 lo trae, con las horas que falten sin colocar.")
-                                  .arg(native(results), native(document), solved.frames.join(u','));
+                                  .arg(native(solution), native(document), solved.frames.join(u','));
         } else if (!run.bestKept) {
             solved.message += QStringLiteral(" FET no dejó ningún horario que aprovechar.");
         }

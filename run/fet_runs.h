@@ -51,6 +51,7 @@ public:
     std::pair<qint64, qint64> writeFetFile(const FetChoices& choices, const QString& target,
                                            fet::RulesCarried* carried = nullptr) const;
     tables::SchoolTables school() const { return tables::readSchoolTables(dir()); }
+    const OriginalNames& names() const { return m_names; }
 
 private:
     QTemporaryDir m_folder;
@@ -61,14 +62,15 @@ private:
 
 // Writes the FET file of the session's document (chosen through `ui`) to `target`, whole or not
 // at all. Finished with the file written; otherwise the export's outcome, and nothing written.
-// A group that cannot be timetabled as it stands (no teaching period, more hours than periods)
-// stops it with a RunError naming each, before anything is written.
+// A group or teacher that cannot be timetabled as it stands (no teaching period, more hours than
+// periods) stops it with a RunError naming each, before anything is written.
 struct FetFileWritten {
     Session::Outcome outcome = Session::Outcome::Failed;
     RunReport report; // what the export found
     qint64 activities = 0;
     qint64 taskActivities = 0; // of those, hours of tasks
     QStringList kindsTaken; // how each period kind was taken ("'Recreo': no lectivo, 10 tramos")
+    QStringList notices; // what the timetable will not do as the school may expect (fet::SchoolFit)
     fet::RulesCarried rules; // the school's rules carried from --reglas
 };
 FetFileWritten writeFetForDocument(Session& session, RunUi& ui, const QString& target, const FetChoices& choices);
@@ -117,8 +119,10 @@ struct FetSolved {
     qint64 taskActivities = 0; // of those, hours of tasks (guardias, meetings)
     QStringList frames;
     QStringList kindsTaken;
+    QStringList notices; // as FetFileWritten's
     QString quality; // the result's gaps and repeats, in one Spanish line
-    QStringList eased; // the rules given up, one step each, to place every hour
+    QStringList eased; // the easing steps tried, one each, to place every hour
+    fet::RulesChange rulesChange; // how the timetable's rules differ from those asked
     fet::RulesCarried rules; // the school's rules carried from --reglas
     QString earlier; // with --partir-de: how many hours kept their place, which moved
 };

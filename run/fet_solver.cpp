@@ -56,7 +56,7 @@ QString fetClMissingMessage()
 
 namespace {
 // The lines of FET's output that say why the data cannot be solved.
-QString reasonIn(const QString& output)
+QStringList reasonIn(const QString& output)
 {
     // FET writes its dialogs' texts as "Message: …" lines, and ends with "Cannot precompute - data
     // is wrong - aborting" or names what it did not find.
@@ -70,7 +70,9 @@ QString reasonIn(const QString& output)
             said << t;
     }
     said.removeDuplicates();
-    return said.mid(0, 3).join(u' ').left(2000);
+    for (QString& line : said)
+        line.truncate(2000);
+    return said.mid(0, 6);
 }
 
 // The latest "FET reached N activities placed" of its log, or -1. Only the log's end is read: a
@@ -171,7 +173,8 @@ FetSolverRun runFetCl(const QString& program, const QString& fetFile, const QStr
                    : !found.highest.isEmpty()  ? FetSolverRun::Ending::TimedOut
                                                : FetSolverRun::Ending::Failed;
     } else {
-        run.fetWords = reasonIn(said);
+        run.fetMessages = reasonIn(said);
+        run.fetWords = run.fetMessages.mid(0, 3).join(u' ').left(2000);
         run.ending = run.fetWords.isEmpty() ? FetSolverRun::Ending::Failed : FetSolverRun::Ending::Impossible;
     }
     if (run.ending == FetSolverRun::Ending::Failed && run.fetWords.isEmpty()) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QtGlobal>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -23,6 +25,7 @@ struct FetSolverRun {
     enum class Ending { Solved, Impossible, TimedOut, Overran, Interrupted, Failed };
     Ending ending = Ending::Failed;
     QString fetWords; // what FET said of why it stopped, in its own words
+    QStringList fetMessages; // the same, one of its messages each, when it refused the data
     qint64 placed = 0; // activities placed in the best timetable, when it stopped before the end
     qint64 total = 0;
     bool bestKept = false; // the best timetable of a run that stopped early is in the output folder
@@ -32,7 +35,19 @@ struct FetSolverRun {
 struct FetWaits {
     int graceSeconds = 60; // past FET's own time limit, before Quintaro asks it to stop
     int stopSeconds = 30; // after asking it to stop, before Quintaro ends it
+
+    // For a run of `seconds`: a tenth of it, at least 5 s (and at most 30 s to stop), so that a
+    // short try does not wait long on a stuck fet-cl.
+    static FetWaits forLimit(int seconds)
+    {
+        const int tenth = qMax(seconds / 10, 5);
+        return {tenth, qMin(tenth, 30)};
+    }
 };
+
+// How long one try of a search may take, out of `seconds` for the whole search: short enough that
+// easing and then asking more fit in the time, long enough for FET to place a school's week.
+inline int fetTryLimit(int seconds) { return qBound(qMin(seconds, 5), seconds / 6, 60); }
 
 // What Quintaro keeps of fet-cl's output: its beginning and its end, this many bytes each.
 inline constexpr qint64 kFetOutputKept = 256 * 1024;

@@ -94,6 +94,13 @@ with tempfile.TemporaryDirectory() as tmp:
     check(not students, f"realistic school: students with gaps: {students}")
     check(not late, f"realistic school: groups starting late: {sorted(late)[:5]}")
     check(max(teachers.values()) <= 3, f"realistic school: a teacher with {max(teachers.values())} gaps")
+    # The time left went into fewer teacher gaps, and what the run says of them is true.
+    firmer = re.search(r"un horario mejor que el pedido: profesores (sin huecos|con (\d+) huecos?)", p.stdout)
+    check(firmer is not None, "the search asks for fewer gaps than the default: " + p.stdout)
+    if firmer:
+        said = int(firmer.group(2) or 0)
+        check(said < 3 and max(teachers.values()) <= said,
+              f"realistic school: {max(teachers.values())} gaps for a teacher where {said} are said")
     check(any(t == "ŞYI" for s in slots.values() for *_, t in s), "a name outside Windows-1252 comes back as written")
 
 def first_activity(fet_file, lesson):
@@ -273,12 +280,32 @@ with tempfile.TemporaryDirectory() as tmp:
           in p.stderr, "a group over its periods is told before FET runs: " + p.stderr)
     check(not os.path.exists(os.path.join(tmp, "ResultadoZentarimposible.xml")), "impossible data wrote a result")
 
-    # One teacher for every lesson: more hours than the week has, which FET itself finds.
+    # One teacher for every lesson: more hours than the week has, told before FET is asked.
     text = re.sub(r"(<sesion [^>]*>.*?<profesor>)[^<]*(</profesor>)", r"\1MGL\2", open(SAMPLE, encoding="utf-8").read())
     open(impossible, "w", encoding="utf-8").write(text)
     p = run("resolver", impossible, "--marcos", "M,T", code=1)
-    check("FET no puede resolver estos datos" in p.stderr and "FET dice: «" in p.stderr,
-          "impossible data is told in Spanish with FET's words: " + p.stderr)
+    check("María García López (MGL) tiene 105 horas de clase a la semana, y los marcos horarios de sus grupos tienen "
+          "solo 50 tramos lectivos" in p.stderr, "a teacher over their periods is told before FET runs: " + p.stderr)
+
+    # What only FET can find, from the school's own rules: a teacher not available four days of
+    # five. Told in Spanish with the teacher's name, and not eased (easing cannot help).
+    p = run("fet", doc, "--marcos", "M,T", "--salida", os.path.join(tmp, "reglas.fet"))
+    rules = ET.parse(os.path.join(tmp, "reglas.fet"))
+    days = [d.findtext("Name") for d in rules.getroot().findall("Days_List/Day")]
+    hours = [h.findtext("Name") for h in rules.getroot().findall("Hours_List/Hour")]
+    away = ET.SubElement(rules.getroot().find("Time_Constraints_List"), "ConstraintTeacherNotAvailableTimes")
+    for tag, value in (("Weight_Percentage", "100"), ("Teacher", "MGL"), ("Number_of_Not_Available_Times", str(4 * len(hours)))):
+        ET.SubElement(away, tag).text = value
+    for day in days[:4]:
+        for hour in hours:
+            slot = ET.SubElement(away, "Not_Available_Time")
+            ET.SubElement(slot, "Day").text, ET.SubElement(slot, "Hour").text = day, hour
+    ET.SubElement(away, "Active").text, ET.SubElement(away, "Comments").text = "true", "solo los viernes"
+    rules.write(os.path.join(tmp, "reglas.fet"), encoding="utf-8", xml_declaration=True)
+    p = run("resolver", doc, "--marcos", "M,T", "--reglas", os.path.join(tmp, "reglas.fet"), code=1)
+    check("FET no puede resolver estos datos: El profesor María García López (MGL) tiene 24 horas y solo 10 tramos"
+          in p.stderr and "relajando" not in p.stderr and "Cannot" not in p.stderr,
+          "what FET refuses is told in Spanish, by name, without easing: " + p.stderr)
     check(not os.path.exists(os.path.join(tmp, "ResultadoZentarimposible.xml")), "impossible data wrote a result")
 
     # A period's Tipo is free text: schools that write "Lectivo", "LECTIVA" or "Clase" solve; one

@@ -2,6 +2,7 @@
 // here as table rows.
 #include "fet/fet_file.h"
 #include "fet/fet_solution.h"
+#include "fet/school_fit.h"
 #include "platform/error.h"
 #include "platform/xml_document.h"
 #include "tables/period_kinds.h"
@@ -214,4 +215,66 @@ TEST(PeriodKinds, KindsTakenAndGroupsThatCannotFit)
     EXPECT_TRUE(problems[1].startsWith(QStringLiteral("El grupo 1º Bachillerato A tiene 3 horas de clase a la semana y "
                                                       "su marco horario solo 2 tramos lectivos")))
         << problems[1].toStdString();
+}
+
+TEST(SchoolFit, TeachersCountedAgainstTheClockTimesOfTheirGroupsFrames)
+{
+    tables::SchoolTables s = twoFrames(); // M teaches 08:00-09:00 and 09:30-10:30 on each of 2 days
+    // The afternoon frame moved to overlap the morning: 08:30-09:30 and 09:30-10:30.
+    for (tables::PeriodRow& p : s.periods)
+        if (p.frame == QLatin1StringView("1")) {
+            p.from = p.hour == 1 ? QStringLiteral("08:30") : QStringLiteral("09:30");
+            p.to = p.hour == 1 ? QStringLiteral("09:30") : QStringLiteral("10:30");
+        }
+    s.lessons = {{"Matemátic", "ANA", "G1", "ESO", "1", "A", "", 3, 101},
+                 {"Historia", "?PN", "G2", "BACH", "1", "A", "", 2, 102}};
+    OriginalNames names = documentNames();
+    const tables::PeriodKinds kinds;
+    EXPECT_TRUE(fet::schoolFit(s, names, kinds).errors.isEmpty()); // 3 of M's 4, 2 of T's 4
+    // ANA also teaching lesson 102 beside its teacher: 5 hours, and only 4 periods a person can
+    // be in (two a day, since the frames share their clock times).
+    names.sharedLessons.insert(102, {{QStringLiteral("ANA")}, {}});
+    EXPECT_EQ(fet::schoolFit(s, names, kinds).errors,
+              QStringList{"Ana Ruiz (ANA) tiene 5 horas de clase a la semana, y los marcos horarios de sus grupos "
+                          "tienen solo 4 tramos lectivos a horas distintas: quite horas a este profesor en Escolaria o "
+                          "repártalas con otro"});
+}
+
+TEST(SchoolRules, EasedOneStepAtATimeThenAskedBack)
+{
+    const fet::SchoolRules asked; // no student gaps, early starts, 3 teacher gaps, different days
+    QString what;
+    QStringList steps;
+    fet::SchoolRules rules = asked;
+    while (const auto eased = fet::easedOnce(rules, false, &what)) {
+        rules = *eased;
+        steps << what;
+    }
+    EXPECT_EQ(steps, (QStringList{"profesores con 4 huecos a la semana como mucho",
+                                  "profesores con 5 huecos a la semana como mucho",
+                                  "profesores con 6 huecos a la semana como mucho", "profesores sin límite de huecos",
+                                  "grupos que pueden empezar después de su primer tramo",
+                                  "horas de una sesión que pueden caer el mismo día"}));
+    EXPECT_EQ(rules.studentGaps, 0); // the students' gaps only when asked
+    // Asking more: the rules given up come back first, then the teachers' gaps come down to none.
+    steps.clear();
+    while (const auto firmer = fet::tightenedOnce(rules, asked, true, &what)) {
+        rules = *firmer;
+        steps << what;
+    }
+    EXPECT_EQ(steps.mid(0, 3), (QStringList{"grupos que empiezan cada día en su primer tramo",
+                                            "las horas de una sesión en días distintos",
+                                            "profesores con 6 huecos a la semana como mucho"}));
+    EXPECT_EQ(steps.last(), QStringLiteral("profesores sin huecos"));
+    EXPECT_FALSE(fet::tightenedOnce(rules, asked, true, &what));
+    fet::SchoolRules loose = asked;
+    loose.teacherGaps = 2;
+    EXPECT_FALSE(fet::tightenedOnce(loose, asked, false, &what)); // teachers' gaps no further
+    const fet::RulesChange change = fet::rulesChange(asked, loose);
+    EXPECT_EQ(change.firmer, QStringList{"profesores con 2 huecos a la semana como mucho"});
+    EXPECT_TRUE(change.eased.isEmpty());
+    loose.studentsEarly = false;
+    loose.teacherGaps = -1;
+    EXPECT_EQ(fet::rulesChange(asked, loose).eased,
+              (QStringList{"profesores sin límite de huecos", "grupos que pueden empezar después de su primer tramo"}));
 }

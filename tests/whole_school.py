@@ -12,10 +12,11 @@ import xml.etree.ElementTree as ET
 from collections import defaultdict
 
 from cli_harness import check, finish, run
+from small_school import school_xml
 
-FRAMES = {  # frame -> (first hour, the index of its Recreo)
-    "M": (8, 4),
-    "T": (15, 4),
+FRAMES = {  # frame -> (first hour, the Tipo of each period: a Recreo fourth)
+    "M": (8, ["Lectiva"] * 3 + ["Recreo"] + ["Lectiva"] * 3),
+    "T": (15, ["Lectiva"] * 3 + ["Recreo"] + ["Lectiva"] * 3),
 }
 TEACHERS = {"ANA": "Ana Ruiz", "BEA": "Beatriz Gil", "CRU": "Cruz Soto", "DAN": "Daniel Mora",
             "EVA": "Eva Lago", "FRA": "Francine Roux", "ALE": "Alexander Weiss"}
@@ -40,39 +41,6 @@ LESSONS = [
 TASK_CODE = {"Guardia": "Guardia", "Guardia de recreo": "Guardia de", "Reunión de departamento": "Reunión de"}
 
 
-def school_xml():
-    out = ["<?xml version='1.0' encoding='UTF-8'?>\n<datosGHC><materias>"]
-    out += [f"<materia>{m}</materia>" for m in sorted({l[1] for l in LESSONS} - set(TASKS))]
-    out += ["</materias><tareas>"] + [f"<tarea>{t}</tarea>" for t in TASKS] + ["</tareas><profesores>"]
-    out += [f"<profesor><nombre>{c}</nombre><nombreCompleto>{n}</nombreCompleto></profesor>" for c, n in TEACHERS.items()]
-    out += ["</profesores><aulas><aula><nombre>Laboratorio</nombre></aula></aulas><marcosDeHorario>"]
-    for frame, (start, recreo) in FRAMES.items():
-        out.append(f'<marcoHorario id="{frame}">')
-        for dia in range(5):
-            for indice in range(1, 8):
-                kind = "Recreo" if indice == recreo else "Lectiva"
-                h = start * 60 + (indice - 1) * 55
-                times = f"{h // 60:02}:{h % 60:02}", f"{(h + 55) // 60:02}:{(h + 55) % 60:02}"
-                out.append(f"<tramo><submarco>{frame}</submarco><dia>{dia}</dia><indice>{indice}</indice>"
-                           f"<horaEntrada>{times[0]}</horaEntrada><horaSalida>{times[1]}</horaSalida>"
-                           f"<Tipo>{kind}</Tipo></tramo>")
-        out.append("</marcoHorario>")
-    out.append("</marcosDeHorario><grupos>")
-    for name, frame in GROUPS.items():
-        out.append(f'<grupo submarco="{frame}"><nombre>{name}</nombre><nivel>ESO</nivel><curso>1</curso>'
-                   f'<unidad>A</unidad></grupo>')
-    out.append("</grupos><sesionesLectivas>")
-    for lesson_id, subject, teachers, groups, hours in LESSONS:
-        task = TASK_CODE.get(subject, "")
-        out.append(f'<sesion id="{lesson_id}"><materia>{subject}</materia>'
-                   + "".join(f"<profesor>{t}</profesor>" for t in teachers)
-                   + ("".join(f"<grupo>{g}</grupo>" for g in groups) or "<grupo/>")
-                   + f"<distribucionSemanal><distribucionVariable><numSesiones>{hours}</numSesiones>"
-                   f"</distribucionVariable></distribucionSemanal><tarea>{task}</tarea></sesion>")
-    out.append("</sesionesLectivas></datosGHC>\n")
-    return "".join(out)
-
-
 def placed_hours(result):
     """Each lesson's hours as (frame, day, index, Tipo), from the result document."""
     root = ET.parse(result).getroot()
@@ -90,7 +58,7 @@ def placed_hours(result):
 
 with tempfile.TemporaryDirectory() as tmp:
     doc = os.path.join(tmp, "instituto.xml")
-    open(doc, "w", encoding="utf-8").write(school_xml())
+    open(doc, "w", encoding="utf-8").write(school_xml(LESSONS, TEACHERS, GROUPS, FRAMES, TASKS, TASK_CODE))
 
     p = run("fet", doc, "--marcos", "M,T")
     check("FET recibe a todos sus profesores (ANA, BEA)" in p.stdout, "fet speaks of FET: " + p.stdout)

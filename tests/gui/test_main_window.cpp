@@ -191,10 +191,12 @@ private Q_SLOTS:
         // The finished message names the lesson the export left out; the details hold what the
         // export found beside what the import wrote.
         const QStringList said = answers.messages[0].split(u'\n');
-        QCOMPARE(said.size(), 3);
+        QCOMPARE(said.size(), 4);
         QCOMPARE(said[0], QStringLiteral("Proceso finalizado (FET colocó las 105 horas, 104 de clase y 1 de tareas; marcos M,T)."));
         QCOMPARE(said[1], QStringLiteral("Fuera del horario, porque FET no las recibió (1): sesión 127 (su materia, Latín, no está entre las materias del documento)."));
-        QVERIFY2(said[2].startsWith(QStringLiteral("Calidad: ningún grupo tiene horas libres entre sus clases; ")), qPrintable(said[2]));
+        // The time left went into fewer gaps for the teachers than the 3 asked.
+        QVERIFY2(said[2].startsWith(QStringLiteral("Con el tiempo que quedaba se ha buscado un horario mejor que el pedido: profesores ")), qPrintable(said[2]));
+        QVERIFY2(said[3].startsWith(QStringLiteral("Calidad: ningún grupo tiene horas libres entre sus clases; ")), qPrintable(said[3]));
         QCOMPARE(answers.frameDialogs, 1); // asked once, for both runs inside
         QCOMPARE(m_fetFramesHeading, QStringLiteral("Seleccione 1, o los 2 Marcos Horarios del horario que resolverá FET."));
         QVERIFY(answers.details[0].contains(QStringLiteral("Horas escritas en el documento [tramo]: 105")));
@@ -361,7 +363,7 @@ private Q_SLOTS:
         TMForm& w = *form;
         ModalAnswerer answers;
         QVERIFY(resolveFromTheWindow(w, answers));
-        QVERIFY2(answers.messages[0].contains(QStringLiteral("No se ha escrito el archivo de FET: El grupo 1º ESO A tiene")),
+        QVERIFY2(answers.messages[0].contains(QStringLiteral("No se ha escrito el archivo de FET: ningún programa puede colocar todas las horas.\n  El grupo 1º ESO A tiene")),
                  qPrintable(answers.messages[0]));
         QVERIFY(w.BResolverFet->isEnabled()); // nothing finished: it can be tried again
     }

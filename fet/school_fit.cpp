@@ -1,0 +1,123 @@
+#include "fet/school_fit.h"
+
+#include "fet/option_blocks.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+
+namespace quintaro::fet {
+
+namespace {
+// How many of `periods` one person can be in: per day, the most periods whose clock times do not
+// overlap (two frames' periods may share a clock time). A period without readable times counts
+// on its own.
+qint64 distinctClockPeriods(const tables::SchoolTables& school, const std::vector<size_t>& periods)
+{
+    std::map<int, std::vector<std::pair<int, int>>> byDay; // day -> (end, start)
+    qint64 count = 0;
+    for (size_t p : periods) {
+        const tables::PeriodRow& row = school.periods[p];
+        const int from = tables::minutesOf(row.from), to = tables::minutesOf(row.to);
+        if (from < 0 || to <= from)
+            ++count;
+        else
+            byDay[row.day].push_back({to, from});
+    }
+    for (auto& [day, spans] : byDay) {
+        std::sort(spans.begin(), spans.end());
+        int freeFrom = -1;
+        for (const auto& [to, from] : spans)
+            if (from >= freeFrom) {
+                ++count;
+                freeFrom = to;
+            }
+    }
+    return count;
+}
+} // namespace
+
+QStringList teachersOverTheirPeriods(const tables::SchoolTables& school, const OriginalNames& names,
+                                     const tables::PeriodKinds& kinds)
+{
+    QHash<QString, QString> subjectName;
+    for (const tables::NamedRow& s : school.subjects)
+        if (!subjectName.contains(s.code))
+            subjectName.insert(s.code, s.name);
+    struct Load {
+        qint64 classes = 0, tasks = 0;
+        QSet<QString> frames;
+    };
+    std::map<QString, Load> loads; // PROFT.ABREV -> what they must teach
+    for (const tables::LessonRow& l : school.lessons) {
+        if (l.hours <= 0)
+            continue;
+        const SharedLesson shared = names.sharedLessons.value(l.id);
+        QStringList groups;
+        for (const QString& g : QStringList{l.group} + shared.groups)
+            if (!g.isEmpty())
+                groups << g;
+        // A task done in a break does not take a teaching period.
+        if (groups.isEmpty() && !l.task.isEmpty() && kinds.isBreak(subjectName.value(l.subject)))
+            continue;
+        QStringList teachers;
+        for (const QString& t : QStringList{l.teacher} + shared.teachers)
+            if (!t.isEmpty() && !teachers.contains(t))
+                teachers << t;
+        for (const QString& t : teachers) {
+            Load& load = loads[t];
+            (groups.isEmpty() ? load.tasks : load.classes) += l.hours;
+            for (const QString& g : groups)
+                if (const QString frame = school.frameOfGroup.value(g); !frame.isEmpty())
+                    load.frames.insert(frame);
+        }
+    }
+    QHash<QString, QString> teacherName;
+    for (const tables::NamedRow& t : school.teachers)
+        if (!teacherName.contains(t.code))
+            teacherName.insert(t.code, t.name.trimmed().isEmpty() ? t.code : t.name.trimmed());
+    QHash<QString, qint64> capacityOf; // the frames, joined, -> periods at distinct clock times
+    QStringList problems;
+    for (const auto& [teacher, load] : loads) {
+        QStringList frames(load.frames.begin(), load.frames.end());
+        frames.sort();
+        const QString key = frames.join(u',');
+        if (!capacityOf.contains(key)) {
+            std::vector<size_t> periods;
+            for (size_t p = 0; p < school.periods.size(); ++p)
+                if (kinds.isTeaching(school.periods[p].kind) && (frames.isEmpty() || load.frames.contains(school.periods[p].frame)))
+                    periods.push_back(p);
+            capacityOf.insert(key, distinctClockPeriods(school, periods));
+        }
+        const qint64 capacity = capacityOf.value(key);
+        const qint64 hours = load.classes + load.tasks;
+        if (hours <= capacity)
+            continue;
+        const QString made = load.tasks == 0 ? QStringLiteral("de clase")
+                           : load.classes == 0
+                               ? QStringLiteral("de tareas")
+                               : QStringLiteral("(%1 de clase y %2 de tareas)").arg(load.classes).arg(load.tasks);
+        const QString where = frames.size() == 1
+            ? QStringLiteral("el marco horario de sus grupos tiene")
+            : QStringLiteral("los marcos horarios de sus grupos tienen");
+        problems << QStringLiteral("%1 (%2) tiene %3 horas %4 a la semana, y %5 solo %6 tramos lectivos a horas "
+                                   "distintas: quite horas a este profesor en Escolaria o repártalas con otro")
+                        .arg(teacherName.value(teacher, teacher), teacher)
+                        .arg(hours)
+                        .arg(made, where)
+                        .arg(capacity);
+    }
+    return problems;
+}
+
+SchoolFit schoolFit(const tables::SchoolTables& school, const OriginalNames& names, const tables::PeriodKinds& kinds)
+{
+    SchoolFit fit;
+    fit.errors = tables::groupsOverTheirPeriods(school, kinds) + teachersOverTheirPeriods(school, names, kinds);
+    fit.warnings = optionBlocks(school, names).notBlocked;
+    return fit;
+}
+
+} // namespace quintaro::fet

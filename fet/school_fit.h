@@ -1,0 +1,26 @@
+#pragma once
+
+#include "import/import_run.h"
+#include "tables/period_kinds.h"
+#include "tables/school_tables.h"
+
+#include <QStringList>
+
+// What no timetable can hold, said before any solver is asked: a group or a teacher with more
+// weekly hours than the teaching periods they can be at school for, named with both numbers.
+namespace quintaro::fet {
+
+struct SchoolFit {
+    QStringList errors; // no solver can place every hour: one Spanish sentence each
+    QStringList warnings; // the timetable can be made, but not as the school may expect
+};
+
+SchoolFit schoolFit(const tables::SchoolTables& school, const OriginalNames& names, const tables::PeriodKinds& kinds);
+
+// The teachers with more hours to place in teaching periods (their classes, and their tasks that
+// do not belong in a break) than the teaching periods of the frames their groups are in (every
+// frame, for a teacher with no group) hold at distinct clock times.
+QStringList teachersOverTheirPeriods(const tables::SchoolTables& school, const OriginalNames& names,
+                                     const tables::PeriodKinds& kinds);
+
+} // namespace quintaro::fet
