@@ -88,7 +88,8 @@ QStringList SchoolRules::described() const
     if (teacherGaps >= 0)
         said << QStringLiteral("Profesores con %1 huecos a la semana como mucho (--huecos-profesor %1)").arg(teacherGaps);
     if (differentDays)
-        said << QStringLiteral("Las horas de una sesión en días distintos, si caben (--dias-distintos si)");
+        said << (firmDays ? QStringLiteral("Las horas de una sesión siempre en días distintos, si caben (--dias-distintos si)")
+                          : QStringLiteral("Las horas de una sesión en días distintos, si caben (--dias-distintos si)"));
     return said;
 }
 
@@ -149,6 +150,9 @@ std::optional<SchoolRules> tightenedOnce(const SchoolRules& rules, const SchoolR
     } else if (asked.differentDays && !rules.differentDays) {
         firmer.differentDays = true;
         *what = QStringLiteral("las horas de una sesión en días distintos");
+    } else if (asked.firmDays && rules.differentDays && !rules.firmDays) {
+        firmer.firmDays = true;
+        *what = QStringLiteral("las horas de una sesión siempre en días distintos");
     } else if (teacherGapsToo && rules.teacherGaps != 0) {
         firmer.teacherGaps = rules.teacherGaps < 0 ? kMostTeacherGapsAsked : rules.teacherGaps - 1;
         *what = teacherGapsText(firmer.teacherGaps);
@@ -172,6 +176,8 @@ RulesChange rulesChange(const SchoolRules& asked, const SchoolRules& got)
         (got.studentsEarly ? change.firmer : change.eased)
             << (got.studentsEarly ? QStringLiteral("grupos que empiezan cada día en su primer tramo")
                                   : QStringLiteral("grupos que pueden empezar después de su primer tramo"));
+    if (got.differentDays && got.firmDays && !asked.firmDays)
+        change.firmer << QStringLiteral("las horas de una sesión siempre en días distintos");
     if (asked.differentDays != got.differentDays)
         (got.differentDays ? change.firmer : change.eased)
             << (got.differentDays ? QStringLiteral("las horas de una sesión en días distintos")
@@ -421,8 +427,9 @@ private:
                     if (const QString frame = m_school.frameOfGroup.value(group); !frame.isEmpty())
                         m_framesOfTeacher[teacher].insert(frame);
             if (students.isEmpty())
-                m_withoutGroup.push_back({first, lesson.hours, teachers, !lesson.task.isEmpty()
-                                                                        && m_heading.kinds.isBreak(m_subjectName.value(lesson.subject))});
+                m_withoutGroup.push_back({first, lesson.hours, teachers,
+                                          lesson.task.isEmpty() ? tables::PeriodKinds::Break::None
+                                                                : tables::PeriodKinds::breakOf(m_subjectName.value(lesson.subject))});
             if (!lesson.task.isEmpty())
                 m_file.taskActivities += lesson.hours;
             for (qint64 h = 0; h < lesson.hours; ++h) {
@@ -486,17 +493,28 @@ private:
         return p >= 0 && !m_heading.kinds.isTeaching(m_school.periods[size_t(p)].kind);
     }
 
+    // Which break a FET day and hour is (the playground's, a meal's), or None for teaching time and
+    // for non-teaching periods of any other kind ("Exclusiva" given with --no-lectivos).
+    tables::PeriodKinds::Break breakAt(int d, int h) const
+    {
+        return isBreakPeriod(d, h) ? tables::PeriodKinds::breakOf(m_school.periods[size_t(m_grid.periodAt(d, h))].kind)
+                                   : tables::PeriodKinds::Break::None;
+    }
+
     // Every slot that is teaching time in no frame: breaks, periods of other kinds, hours a frame
-    // does not have on that day. When a task belongs in a break ("Guardia de recreo"), the breaks
-    // stay open to it and are closed to the groups and the other tasks instead.
+    // does not have on that day. When a task belongs in a break ("Guardia de recreo", "Guardia de
+    // comedor"), the breaks of that kind stay open to it and are closed to the groups and the other
+    // tasks instead.
     void writeBreaks()
     {
-        const bool breaksForTasks = std::any_of(m_withoutGroup.begin(), m_withoutGroup.end(),
-                                                [](const WithoutGroup& w) { return w.inABreak; });
+        QSet<tables::PeriodKinds::Break> tasksIn;
+        for (const WithoutGroup& w : m_withoutGroup)
+            if (w.breakKind != tables::PeriodKinds::Break::None)
+                tasksIn.insert(w.breakKind);
         std::vector<std::pair<int, int>> breaks;
         for (int d = 0; d < m_grid.days().size(); ++d)
             for (int h = 0; h < m_grid.hours().size(); ++h) {
-                if (breaksForTasks && isBreakPeriod(d, h)) {
+                if (const auto kind = breakAt(d, h); kind != tables::PeriodKinds::Break::None && tasksIn.contains(kind)) {
                     m_openBreaks.insert(qMakePair(d, h));
                 } else if (m_grid.periodAt(d, h) < 0 || isBreakPeriod(d, h)) {
                     breaks.push_back({d, h});
@@ -539,7 +557,8 @@ private:
     }
 
     // A lesson without a group (a guardia, a meeting) in the frames its teachers teach in (all, for
-    // a teacher with no class), in their teaching periods, or in their breaks when its name says so.
+    // a teacher with no class), in their teaching periods, or in their breaks of the kind its name
+    // speaks of (a playground duty in a Recreo, never in a lunch or another non-teaching period).
     void writeLessonsWithoutGroup()
     {
         for (const WithoutGroup& lesson : m_withoutGroup) {
@@ -547,14 +566,19 @@ private:
             for (const QString& teacher : lesson.teachers)
                 frames.unite(m_framesOfTeacher[teacher]);
             std::vector<std::pair<int, int>> slots;
-            for (const bool inABreak : {lesson.inABreak, false}) {
+            auto placedIn = tables::PeriodKinds::Break::None;
+            for (const auto kind : {lesson.breakKind, tables::PeriodKinds::Break::None}) {
                 for (int d = 0; d < m_grid.days().size(); ++d)
-                    for (int h = 0; h < m_grid.hours().size(); ++h)
-                        if (m_grid.periodAt(d, h) >= 0 && isBreakPeriod(d, h) == inABreak
-                            && (frames.isEmpty() || frames.contains(m_grid.frameOfHour(h))))
+                    for (int h = 0; h < m_grid.hours().size(); ++h) {
+                        const bool fits = kind == tables::PeriodKinds::Break::None
+                                            ? m_grid.periodAt(d, h) >= 0 && !isBreakPeriod(d, h)
+                                            : breakAt(d, h) == kind;
+                        if (fits && (frames.isEmpty() || frames.contains(m_grid.frameOfHour(h))))
                             slots.push_back({d, h});
+                    }
+                placedIn = kind;
                 if (!slots.empty())
-                    break; // no break in its frames: its teaching periods
+                    break; // no such break in its frames: its teaching periods
             }
             if (slots.empty())
                 continue;
@@ -569,8 +593,11 @@ private:
                     m_w.text("Preferred_Hour", m_grid.hours().at(h));
                     m_w.close();
                 }
-                m_w.ownConstraintEnd(lesson.inABreak ? QStringLiteral("En un recreo de los marcos de su profesor")
-                                                     : QStringLiteral("En los marcos horarios de su profesor"));
+                m_w.ownConstraintEnd(placedIn == tables::PeriodKinds::Break::Playground
+                                         ? QStringLiteral("En un recreo de los marcos de su profesor")
+                                     : placedIn == tables::PeriodKinds::Break::Meal
+                                         ? QStringLiteral("En la hora de comida de los marcos de su profesor")
+                                         : QStringLiteral("En los marcos horarios de su profesor"));
                 m_w.close();
             }
         }
@@ -592,14 +619,14 @@ private:
     }
 
     // A lesson's hours on different days where the week has room for them, as FET itself
-    // proposes for split activities (not compulsory).
+    // proposes for split activities (95 %); firm (100 %) when the search asks it.
     void writeDifferentDays()
     {
         for (const auto& [first, hours] : m_groupsOfActivities) {
             if (!m_heading.rules.differentDays || hours > m_grid.days().size())
                 continue;
             m_w.open("ConstraintMinDaysBetweenActivities");
-            m_w.number("Weight_Percentage", 95);
+            m_w.number("Weight_Percentage", m_heading.rules.firmDays ? 100 : 95);
             m_w.text("Consecutive_If_Same_Day", QStringLiteral("true"));
             m_w.number("Number_of_Activities", hours);
             for (qint64 id = first; id < first + hours; ++id)
@@ -687,7 +714,7 @@ private:
     struct WithoutGroup {
         qint64 firstActivity, hours;
         QStringList teachers; // FET names
-        bool inABreak; // a task whose name says it is done in a break
+        tables::PeriodKinds::Break breakKind; // the break a task's name says it is done in
     };
     std::vector<WithoutGroup> m_withoutGroup;
 };

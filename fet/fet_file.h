@@ -21,6 +21,7 @@ struct SchoolRules {
     bool studentsEarly = true; // each group starts at its first teaching period every day
     int teacherGaps = 3; // free periods between a teacher's lessons in the week
     bool differentDays = true; // a lesson's hours on different days where the week has room (95 %)
+    bool firmDays = false; // those different days at 100 %: asked by the search once every hour is placed
 
     // The rules asked, in Spanish, one line each, as the file's comments say them.
     QStringList described() const;
@@ -34,8 +35,9 @@ struct SchoolRules {
 std::optional<SchoolRules> easedOnce(const SchoolRules& rules, bool studentsToo, QString* what);
 
 // One step of asking more once FET has placed every hour: a rule eased before `asked` had it back
-// first (students' gaps, first periods, different days), then, with `teacherGapsToo`, one teacher
-// gap fewer than `rules` allow (from no limit: 6). Nothing when there is nothing more to ask.
+// first (students' gaps, first periods, different days), then the different days firm where
+// `asked` has firmDays, then, with `teacherGapsToo`, one teacher gap fewer than `rules` allow
+// (from no limit: 6). Nothing when there is nothing more to ask.
 std::optional<SchoolRules> tightenedOnce(const SchoolRules& rules, const SchoolRules& asked, bool teacherGapsToo,
                                          QString* what);
 

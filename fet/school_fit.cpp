@@ -60,7 +60,8 @@ QStringList teachersOverTheirPeriods(const tables::SchoolTables& school, const O
             if (!g.isEmpty())
                 groups << g;
         // A task done in a break does not take a teaching period.
-        if (groups.isEmpty() && !l.task.isEmpty() && kinds.isBreak(subjectName.value(l.subject)))
+        if (groups.isEmpty() && !l.task.isEmpty()
+            && tables::PeriodKinds::breakOf(subjectName.value(l.subject)) != tables::PeriodKinds::Break::None)
             continue;
         QStringList teachers;
         for (const QString& t : QStringList{l.teacher} + shared.teachers)
@@ -116,7 +117,7 @@ SchoolFit schoolFit(const tables::SchoolTables& school, const OriginalNames& nam
 {
     SchoolFit fit;
     fit.errors = tables::groupsOverTheirPeriods(school, kinds) + teachersOverTheirPeriods(school, names, kinds);
-    fit.warnings = optionBlocks(school, names).notBlocked;
+    fit.warnings = tables::unknownKinds(school.periods, kinds) + optionBlocks(school, names).notBlocked;
     return fit;
 }
 

@@ -336,8 +336,11 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
     for (fet::SchoolRules rules = choices.rules;;) {
         QString what;
         const auto eased = now.ease ? fet::easedOnce(rules, now.easeStudents, &what) : std::nullopt;
-        // A try that can be followed by an easier one leaves at least half the time to those.
-        tryRules(rules, eased ? qMax(qMin(shortTry, remaining() / 2), 1) : remaining());
+        // The school's own rules get half the time; a try that can be followed by an easier one
+        // leaves at least half of what is left to those.
+        tryRules(rules, !eased     ? remaining()
+                        : tries == 0 ? qMax(remaining() / 2, 1)
+                                     : qMax(qMin(shortTry, remaining() / 2), 1));
         if (run.ending == FetSolverRun::Ending::Impossible) {
             refusal = fet::refusalInSpanish(run.fetMessages, exported.fetFile(now), exported.school(), exported.names());
             if (!refusal->easingMayHelp)
@@ -354,6 +357,7 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
     }
     if (best && now.ease) {
         fet::SchoolRules wanted = choices.rules;
+        wanted.firmDays = wanted.differentDays; // firm where FET can, as a school would want
         bool teacherGaps = true;
         for (;;) {
             QString what;
@@ -373,6 +377,7 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
             wanted.studentGaps = firmer->studentGaps == best->studentGaps ? wanted.studentGaps : best->studentGaps;
             wanted.studentsEarly = wanted.studentsEarly && firmer->studentsEarly == best->studentsEarly;
             wanted.differentDays = wanted.differentDays && firmer->differentDays == best->differentDays;
+            wanted.firmDays = wanted.firmDays && firmer->firmDays == best->firmDays;
         }
         // The best timetable found is the run's, unless the person asked twice to stop.
         if (!(stops && stops->load() > 1))

@@ -28,6 +28,41 @@ const QStringList& PeriodKinds::breakWords()
     return words;
 }
 
+namespace {
+QStringList wordsOf(const QString& folded)
+{
+    static const QRegularExpression wordSplit(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    return folded.split(wordSplit, Qt::SkipEmptyParts);
+}
+} // namespace
+
+PeriodKinds::Break PeriodKinds::breakOf(const QString& text)
+{
+    static const QStringList playground{QStringLiteral("recreo"), QStringLiteral("descanso"), QStringLiteral("patio"),
+                                        QStringLiteral("pausa"), QStringLiteral("receso"), QStringLiteral("break")};
+    static const QStringList meal{QStringLiteral("comida"), QStringLiteral("almuerzo"), QStringLiteral("comedor")};
+    for (const QString& word : wordsOf(foldedKind(text))) {
+        if (playground.contains(word))
+            return Break::Playground;
+        if (meal.contains(word))
+            return Break::Meal;
+    }
+    return Break::None;
+}
+
+bool PeriodKinds::isKnown(const QString& kind) const
+{
+    const QString folded = foldedKind(kind);
+    if (folded.isEmpty() || isBreak(kind))
+        return true;
+    static const QStringList teaching{QStringLiteral("clase"), QStringLiteral("clases"), QStringLiteral("docencia"),
+                                      QStringLiteral("docente"), QStringLiteral("ordinaria"), QStringLiteral("ordinario")};
+    for (const QString& word : wordsOf(folded))
+        if (word.startsWith(QStringLiteral("lectiv")) || teaching.contains(word))
+            return true;
+    return false;
+}
+
 PeriodKinds::PeriodKinds(const QStringList& schoolBreaks)
 {
     for (const QString& text : schoolBreaks)
@@ -42,8 +77,7 @@ bool PeriodKinds::isBreak(const QString& kind) const
         return false;
     if (m_schoolBreaks.contains(folded) || folded.startsWith(QStringLiteral("no lectiv")))
         return true;
-    static const QRegularExpression wordSplit(QStringLiteral("[^\\p{L}\\p{N}]+"));
-    for (const QString& word : folded.split(wordSplit, Qt::SkipEmptyParts))
+    for (const QString& word : wordsOf(folded))
         if (breakWords().contains(word))
             return true;
     return false;
@@ -66,6 +100,29 @@ QStringList kindsTaken(const std::vector<PeriodRow>& periods, const PeriodKinds&
                      .arg(count.value(kind))
                      .arg(count.value(kind) == 1 ? QStringLiteral("tramo") : QStringLiteral("tramos"));
     return lines;
+}
+
+QStringList unknownKinds(const std::vector<PeriodRow>& periods, const PeriodKinds& kinds)
+{
+    QStringList order;
+    QHash<QString, int> count;
+    for (const PeriodRow& p : periods) {
+        const QString kind = p.kind.trimmed();
+        if (kinds.isKnown(kind))
+            continue;
+        if (!count.contains(kind))
+            order << kind;
+        ++count[kind];
+    }
+    QStringList said;
+    for (const QString& kind : order)
+        said << QStringLiteral("El Tipo de tramo '%1' (%2 %3) no es uno que Quintaro conozca y se toma como lectivo: "
+                               "si en esos tramos no hay clase, cambie su Tipo en Escolaria o indíquelo con "
+                               "--no-lectivos \"%1\"")
+                    .arg(kind)
+                    .arg(count.value(kind))
+                    .arg(count.value(kind) == 1 ? QStringLiteral("tramo") : QStringLiteral("tramos"));
+    return said;
 }
 
 QStringList groupsOverTheirPeriods(const SchoolTables& school, const PeriodKinds& kinds)

@@ -22,8 +22,18 @@ public:
     bool isBreak(const QString& kind) const;
     bool isTeaching(const QString& kind) const { return !isBreak(kind); }
 
+    // Whether Quintaro knows what the Tipo means: empty, a teaching word ("Lectiva", "Clase"), a
+    // break, or one of the school's break texts. An unknown Tipo is taken as teaching, and said.
+    bool isKnown(const QString& kind) const;
+
     // The usual words for a break, as compared (lower case, no accents).
     static const QStringList& breakWords();
+
+    // Which break a text speaks of, by its words: the playground's (recreo, patio, descanso,
+    // pausa…) or a meal's (comida, comedor, almuerzo); None for anything else. A task whose name
+    // speaks of one goes in the non-teaching periods of that kind.
+    enum class Break { None, Playground, Meal };
+    static Break breakOf(const QString& text);
 
 private:
     QSet<QString> m_schoolBreaks;
@@ -35,6 +45,10 @@ QString foldedKind(const QString& kind);
 // How each Tipo value of `periods` was taken, one line each in the order first met:
 // "'Recreo': no lectivo, 10 tramos".
 QStringList kindsTaken(const std::vector<PeriodRow>& periods, const PeriodKinds& kinds);
+
+// One Spanish sentence per Tipo of `periods` Quintaro does not know, saying how it was taken and
+// how to change it.
+QStringList unknownKinds(const std::vector<PeriodRow>& periods, const PeriodKinds& kinds);
 
 // The groups that cannot be timetabled as they stand: one with no teaching period in its frame,
 // or with more weekly hours than its frame has teaching periods. One Spanish sentence each, naming

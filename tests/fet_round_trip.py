@@ -216,7 +216,8 @@ with tempfile.TemporaryDirectory() as tmp:
 with tempfile.TemporaryDirectory() as tmp:
     doc = os.path.join(tmp, "resoluble.xml")
     subprocess.run([os.environ["QUINTARO_GENERATOR"], "1", "42", doc, "--resoluble"], check=True)
-    p = run("resolver", doc, "--marcos", "M,T", "--segundos", "120")
+    # One try under the school's rules, as the benchmark measures it.
+    p = run("resolver", doc, "--marcos", "M,T", "--segundos", "120", "--relajar", "no")
     check("FET colocó las 1160 horas de clase" in p.stdout, "the 40-group school: " + p.stdout[:300] + p.stderr)
     school, rooms = sample_school(doc)
     problems, slots = result_problems(os.path.join(tmp, "ResultadoZentarresoluble.xml"), school, rooms)
@@ -257,7 +258,7 @@ with tempfile.TemporaryDirectory() as tmp:
                              ("17:30", "12:30"), ("18:25", "13:25"), ("18:30", "13:30"), ("19:25", "14:25")):
         text = text.replace(f">{evening}<", f">{morning}<")
     open(doc, "w", encoding="utf-8").write(text)
-    p = run("resolver", doc, "--marcos", "M,T", "--segundos", "120")
+    p = run("resolver", doc, "--marcos", "M,T", "--segundos", "120", "--relajar", "no")
     clashes = clock_clashes(doc, os.path.join(tmp, "ResultadoZentarsolapados.xml"))
     check("FET colocó" in p.stdout and not clashes, f"overlapping frames: {p.stdout[:200]} {clashes[:3]}")
 

@@ -72,4 +72,29 @@ with tempfile.TemporaryDirectory() as tmp:
     p = run("resolver", doc, "--marcos", "M,T", "--segundos", "60")
     check("Horas escritas en el documento [tramo]: 10" in p.stdout and said in p.stdout,
           "the options of one teacher are solved one after the other, and said: " + p.stdout + p.stderr)
+
+# A teachers-only last period ("Exclusiva"): said when unknown; with --no-lectivos no class goes
+# there, and the playground duty goes to the Recreo, never to that other non-teaching period.
+EXCLUSIVA = {"M": (8, ["Lectiva"] * 3 + ["Recreo"] + ["Lectiva"] * 3 + ["Exclusiva"])}
+DUTY = [(1, "Lengua", ["CRU"], ["1º ESO A"], 4), (2, "Matemáticas", ["ANA"], ["1º ESO A"], 4),
+        (3, "Lengua", ["CRU"], ["2º ESO B"], 4), (4, "Matemáticas", ["BEA"], ["2º ESO B"], 4),
+        (5, "Guardia de recreo", ["ANA"], [], 3), (6, "Guardia de recreo", ["BEA"], [], 2)]
+with tempfile.TemporaryDirectory() as tmp:
+    doc = os.path.join(tmp, "instituto.xml")
+    open(doc, "w", encoding="utf-8").write(
+        school_xml(DUTY, TEACHERS, {"1º ESO A": "M", "2º ESO B": "M"}, EXCLUSIVA, ["Guardia de recreo"],
+                   {"Guardia de recreo": "Guardia de"}))
+    p = run("comprobar", doc)
+    check("Aviso: El Tipo de tramo 'Exclusiva' (5 tramos) no es uno que Quintaro conozca y se toma como lectivo"
+          in p.stdout and '--no-lectivos "Exclusiva"' in p.stdout, "an unknown Tipo is said: " + p.stdout)
+    p = run("resolver", doc, "--no-lectivos", "Exclusiva", "--segundos", "30")
+    check("no es uno que Quintaro conozca" not in p.stdout, "a Tipo given with --no-lectivos is known: " + p.stdout)
+    root = ET.parse(os.path.join(tmp, "ResultadoZentarinstituto.xml")).getroot()
+    kind = {(t.findtext("dia"), t.findtext("indice")): t.findtext("Tipo") for t in root.iter("tramo")
+            if t.findtext("Tipo")}
+    placed = [(int(s.text), kind[(t.get("dia"), t.get("indice"))]) for t in root.find("horario").iter("tramo")
+              for s in t.iter("sesion")]
+    check(len(placed) == 21, f"every hour placed: {len(placed)}")
+    wrong = [(lesson, k) for lesson, k in placed if (k == "Recreo") != (lesson in (5, 6))]
+    check(not wrong, f"classes in Lectiva periods, the playground duty in the Recreo: {wrong}")
 finish()

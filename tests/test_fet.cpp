@@ -267,6 +267,11 @@ TEST(SchoolRules, EasedOneStepAtATimeThenAskedBack)
                                             "profesores con 6 huecos a la semana como mucho"}));
     EXPECT_EQ(steps.last(), QStringLiteral("profesores sin huecos"));
     EXPECT_FALSE(fet::tightenedOnce(rules, asked, true, &what));
+    // The different days firm, where the search asks for it, before the teachers' gaps.
+    fet::SchoolRules firmWanted = asked;
+    firmWanted.firmDays = true;
+    ASSERT_TRUE(fet::tightenedOnce(asked, firmWanted, true, &what));
+    EXPECT_EQ(what, QStringLiteral("las horas de una sesión siempre en días distintos"));
     fet::SchoolRules loose = asked;
     loose.teacherGaps = 2;
     EXPECT_FALSE(fet::tightenedOnce(loose, asked, false, &what)); // teachers' gaps no further
