@@ -57,6 +57,12 @@ const Option kTeacherGaps{"huecos-profesor", "N|no",
 const Option kEarly{"primera-hora", "si|no", "Cada grupo empieza cada día en su primer tramo lectivo (por omisión si)."};
 const Option kDifferentDays{"dias-distintos", "si|no",
                             "Las horas de una sesión, en días distintos cuando caben (por omisión si)."};
+const Option kFullDays{"dias-completos", "si|no",
+                       "Cada grupo tiene clase todos los días, dos horas al menos, si su semana las tiene (por "
+                       "omisión si)."};
+const Option kTeacherHoursDaily{"horas-dia-profesor", "N|no",
+                                "Horas de clase y tareas que puede tener un profesor en un día (por omisión no: sin "
+                                "límite)."};
 
 const Option kRules{"reglas", "ANTERIOR.fet",
                     "Conserva las reglas que el centro añadió en FET a ese archivo (profesores no disponibles, "
@@ -369,7 +375,7 @@ const std::vector<Command>& commands()
          "Escribe el archivo de FET (el generador de horarios libre) del documento, para resolverlo con fet-cl.",
          {{"marcos", "ID[,ID]", "Marcos horarios elegidos (uno o dos), si el documento tiene varios."},
           {"salida", "ARCHIVO", "Dónde escribirlo (por omisión, junto al documento con la extensión .fet)."}, kBreaks,
-          kStudentGaps, kTeacherGaps, kEarly, kDifferentDays, kRules, kReport},
+          kStudentGaps, kTeacherGaps, kTeacherHoursDaily, kEarly, kFullDays, kDifferentDays, kRules, kReport},
          fetFile},
         {"resolver",
          "DOC.xml",
@@ -377,7 +383,7 @@ const std::vector<Command>& commands()
          {{"marcos", "ID[,ID]", "Marcos horarios elegidos (uno o dos), si el documento tiene varios."},
           {"segundos", "N", "Tiempo máximo que FET puede buscar, en segundos (por omisión 300)."},
           {"fet-cl", "RUTA", "El programa fet-cl, si no está en el PATH ni en QUINTARO_FET_CL."}, kBreaks,
-          kStudentGaps, kTeacherGaps, kEarly, kDifferentDays,
+          kStudentGaps, kTeacherGaps, kTeacherHoursDaily, kEarly, kFullDays, kDifferentDays,
           {"relajar", "si|no",
            "Si FET no puede con todas las reglas, probar de nuevo relajándolas una a una, cada vez con --segundos "
            "(por omisión si)."},

@@ -37,7 +37,8 @@ int notFinished(Session::Outcome outcome, const RunReport& report, const Session
 }
 
 // A limit of free periods: a whole number, or "no" for none asked.
-int gapsOption(const QCommandLineParser& p, const QString& name, int byDefault)
+// A count of `unit` from `least` up, or «no» for no limit (-1).
+int countOption(const QCommandLineParser& p, const QString& name, int byDefault, const QString& unit, int least)
 {
     if (!p.optionNames().contains(name)) // not given, or not an option of this command
         return byDefault;
@@ -46,8 +47,9 @@ int gapsOption(const QCommandLineParser& p, const QString& name, int byDefault)
         return -1;
     bool ok = false;
     const int n = value.toInt(&ok);
-    if (!ok || n < 0)
-        throw UsageError(QStringLiteral("--%1 necesita un número de huecos (0 o más) o «no» (no '%2')").arg(name, value));
+    if (!ok || n < least)
+        throw UsageError(QStringLiteral("--%1 necesita un número de %2 (%3 o más) o «no» (no '%4')")
+                             .arg(name, unit, QString::number(least), value));
     return n;
 }
 
@@ -71,9 +73,13 @@ FetChoices choicesOf(const QCommandLineParser& p)
     choices.commandLine = true;
     choices.kinds = kindsOf(p);
     fet::SchoolRules& rules = choices.rules;
-    rules.studentGaps = gapsOption(p, QStringLiteral("huecos-alumnos"), rules.studentGaps);
-    rules.teacherGaps = gapsOption(p, QStringLiteral("huecos-profesor"), rules.teacherGaps);
+    const QString gaps = QStringLiteral("huecos");
+    rules.studentGaps = countOption(p, QStringLiteral("huecos-alumnos"), rules.studentGaps, gaps, 0);
+    rules.teacherGaps = countOption(p, QStringLiteral("huecos-profesor"), rules.teacherGaps, gaps, 0);
+    rules.teacherHoursDaily =
+        countOption(p, QStringLiteral("horas-dia-profesor"), rules.teacherHoursDaily, QStringLiteral("horas"), 1);
     rules.studentsEarly = yesNoOption(p, QStringLiteral("primera-hora"), rules.studentsEarly);
+    rules.fullDays = yesNoOption(p, QStringLiteral("dias-completos"), rules.fullDays);
     rules.differentDays = yesNoOption(p, QStringLiteral("dias-distintos"), rules.differentDays);
     choices.ease = yesNoOption(p, QStringLiteral("relajar"), choices.ease);
     choices.easeStudents = yesNoOption(p, QStringLiteral("relajar-alumnos"), choices.easeStudents);
@@ -98,8 +104,12 @@ void printRules(const QCommandLineParser& p, const fet::RulesCarried& rules, QTe
         out << " (y " << rules.rooms << (rules.rooms == 1 ? " aula añadida en FET)" : " aulas añadidas en FET)");
     out << '.' << Qt::endl;
     if (!rules.leftOut.isEmpty())
-        out << "Reglas dejadas fuera (" << rules.leftOut.size() << "), porque nombran lo que ya no está:" << Qt::endl
+        out << "Reglas dejadas fuera (" << rules.leftOut.size() << "), porque nombran lo que ya no está o ha cambiado:"
+            << Qt::endl
             << "  " << rules.leftOut.join(QStringLiteral("\n  ")) << Qt::endl;
+    if (!rules.trimmed.isEmpty())
+        out << "Reglas recortadas (" << rules.trimmed.size() << "):" << Qt::endl
+            << "  " << rules.trimmed.join(QStringLiteral("\n  ")) << Qt::endl;
 }
 
 void printKinds(const QStringList& kindsTaken, QTextStream& out)

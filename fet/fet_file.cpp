@@ -76,6 +76,11 @@ QStringList framesInComments(const QString& comments)
     return {};
 }
 
+namespace {
+const QString kFullDaysText =
+    QStringLiteral("Grupos con clase todos los días, dos horas al menos, si su semana las tiene (--dias-completos si)");
+} // namespace
+
 QStringList SchoolRules::described() const
 {
     QStringList said;
@@ -87,6 +92,10 @@ QStringList SchoolRules::described() const
         said << QStringLiteral("Alumnos que empiezan cada día en su primer tramo lectivo (--primera-hora si)");
     if (teacherGaps >= 0)
         said << QStringLiteral("Profesores con %1 huecos a la semana como mucho (--huecos-profesor %1)").arg(teacherGaps);
+    if (teacherHoursDaily >= 0)
+        said << QStringLiteral("Profesores con %1 horas al día como mucho (--horas-dia-profesor %1)").arg(teacherHoursDaily);
+    if (fullDays)
+        said << kFullDaysText;
     if (differentDays)
         said << (firmDays ? QStringLiteral("Las horas de una sesión siempre en días distintos, si caben (--dias-distintos si)")
                           : QStringLiteral("Las horas de una sesión en días distintos, si caben (--dias-distintos si)"));
@@ -110,6 +119,8 @@ QString studentGapsText(int gaps)
 }
 
 constexpr int kMostTeacherGapsAsked = 6;
+const QString kFullDaysEased = QStringLiteral("grupos que pueden tener días de una hora o sin clase");
+const QString kFullDaysFirmer = QStringLiteral("grupos con clase todos los días");
 } // namespace
 
 std::optional<SchoolRules> easedOnce(const SchoolRules& rules, bool studentsToo, QString* what)
@@ -124,6 +135,9 @@ std::optional<SchoolRules> easedOnce(const SchoolRules& rules, bool studentsToo,
     } else if (rules.studentsEarly) {
         eased.studentsEarly = false;
         *what = QStringLiteral("grupos que pueden empezar después de su primer tramo");
+    } else if (rules.fullDays) {
+        eased.fullDays = false;
+        *what = kFullDaysEased;
     } else if (rules.differentDays) {
         eased.differentDays = false;
         *what = QStringLiteral("horas de una sesión que pueden caer el mismo día");
@@ -147,6 +161,9 @@ std::optional<SchoolRules> tightenedOnce(const SchoolRules& rules, const SchoolR
     } else if (asked.studentsEarly && !rules.studentsEarly) {
         firmer.studentsEarly = true;
         *what = QStringLiteral("grupos que empiezan cada día en su primer tramo");
+    } else if (asked.fullDays && !rules.fullDays) {
+        firmer.fullDays = true;
+        *what = kFullDaysFirmer;
     } else if (asked.differentDays && !rules.differentDays) {
         firmer.differentDays = true;
         *what = QStringLiteral("las horas de una sesión en días distintos");
@@ -176,6 +193,8 @@ RulesChange rulesChange(const SchoolRules& asked, const SchoolRules& got)
         (got.studentsEarly ? change.firmer : change.eased)
             << (got.studentsEarly ? QStringLiteral("grupos que empiezan cada día en su primer tramo")
                                   : QStringLiteral("grupos que pueden empezar después de su primer tramo"));
+    if (asked.fullDays != got.fullDays)
+        (got.fullDays ? change.firmer : change.eased) << (got.fullDays ? kFullDaysFirmer : kFullDaysEased);
     if (got.differentDays && got.firmDays && !asked.firmDays)
         change.firmer << QStringLiteral("las horas de una sesión siempre en días distintos");
     if (asked.differentDays != got.differentDays)
@@ -209,6 +228,13 @@ void writeSchoolRules(Writer& w, const SchoolRules& rules)
         w.open("ConstraintTeachersMaxGapsPerWeek");
         w.number("Weight_Percentage", 100);
         w.number("Max_Gaps", rules.teacherGaps);
+        w.ownConstraintEnd(said.at(line++));
+        w.close();
+    }
+    if (rules.teacherHoursDaily >= 0) {
+        w.open("ConstraintTeachersMaxHoursDaily");
+        w.number("Weight_Percentage", 100);
+        w.number("Maximum_Hours_Daily", rules.teacherHoursDaily);
         w.ownConstraintEnd(said.at(line++));
         w.close();
     }
@@ -432,6 +458,9 @@ private:
                                                                 : tables::PeriodKinds::breakOf(m_subjectName.value(lesson.subject))});
             if (!lesson.task.isEmpty())
                 m_file.taskActivities += lesson.hours;
+            for (const QString& group : QStringList{lesson.group} + shared.groups)
+                if (!group.isEmpty())
+                    m_hoursOfGroup[group] += lesson.hours;
             for (qint64 h = 0; h < lesson.hours; ++h) {
                 m_file.lessonOfActivity.push_back(l);
                 const qint64 id = qint64(m_file.lessonOfActivity.size());
@@ -637,6 +666,45 @@ private:
         }
     }
 
+    // Class every day, two hours at least, for each group whose week has them: FET's minimum hours
+    // a day, counted for each option of a group with its whole group's lessons (FET applies a
+    // group's rule to each of its subgroups), so the lightest option decides. A day without one
+    // of the group's teaching periods stays empty; a day with just one leaves the group out.
+    void writeFullDays()
+    {
+        if (!m_heading.rules.fullDays)
+            return;
+        QHash<QString, qint64> lightestOption; // whole group's code -> its option's fewest hours
+        for (const tables::GroupRow& g : m_school.groups)
+            if (const QString whole = m_wholeOfOption.value(g.code); !whole.isEmpty()) {
+                const qint64 hours = m_hoursOfGroup.value(g.code);
+                lightestOption[whole] = lightestOption.contains(whole) ? qMin(lightestOption[whole], hours) : hours;
+            }
+        for (const tables::GroupRow& g : m_school.groups) {
+            if (m_wholeOfOption.contains(g.code))
+                continue;
+            int days = 0, shortDays = 0, emptyDays = 0;
+            for (int d = 0; d < m_grid.days().size(); ++d) {
+                int open = 0;
+                for (int h = 0; h < m_grid.hours().size(); ++h)
+                    if (m_grid.frameOfHour(h) == g.frame && m_grid.periodAt(d, h) >= 0
+                        && !m_isBreak.contains(qMakePair(d, h)) && !m_openBreaks.contains(qMakePair(d, h)))
+                        ++open;
+                (open == 0 ? emptyDays : open == 1 ? shortDays : days) += 1;
+            }
+            const qint64 hours = m_hoursOfGroup.value(g.code) + lightestOption.value(g.code);
+            if (days == 0 || shortDays > 0 || hours < 2 * qint64(days))
+                continue;
+            m_w.open("ConstraintStudentsSetMinHoursDaily");
+            m_w.number("Weight_Percentage", 100);
+            m_w.number("Minimum_Hours_Daily", 2);
+            m_w.text("Students", m_groupOf.value(g.code));
+            m_w.text("Allow_Empty_Days", emptyDays > 0 ? QStringLiteral("true") : QStringLiteral("false"));
+            m_w.ownConstraintEnd(kFullDaysText);
+            m_w.close();
+        }
+    }
+
     // The hours of a lesson in an earlier timetable, asked to stay where they were: the k-th
     // activity of the lesson at the k-th of its earlier periods.
     void writeEarlierHours()
@@ -674,6 +742,7 @@ private:
         writeOptionBlocks();
         writeDifferentDays();
         writeSchoolRules(m_w, m_heading.rules);
+        writeFullDays();
         writeEarlierHours();
         // Only teachers in both frames need it.
         if (const auto overlaps = overlappingHours(m_grid, m_school, m_heading.kinds); !overlaps.empty()) {
@@ -706,6 +775,7 @@ private:
     QHash<QString, QString> m_teacherOf; // PROFT.ABREV -> FET name
     QHash<QString, QString> m_groupOf; // GRUPOST.ABREV -> FET name
     std::vector<std::pair<qint64, qint64>> m_groupsOfActivities; // first id, hours: to spread over days
+    QHash<QString, qint64> m_hoursOfGroup; // GRUPOST.ABREV -> the weekly hours of its lessons
     std::map<QString, std::vector<qint64>> m_activitiesOfTeacher; // FET name -> ids
     std::map<QString, QSet<QString>> m_framesOfTeacher; // FET name -> the frames of their lessons' groups
     QSet<QPair<int, int>> m_isBreak; // FET day and hour

@@ -20,6 +20,8 @@ struct SchoolRules {
     int studentGaps = 0; // free periods between a group's lessons in the week
     bool studentsEarly = true; // each group starts at its first teaching period every day
     int teacherGaps = 3; // free periods between a teacher's lessons in the week
+    int teacherHoursDaily = -1; // the most hours a teacher has in a day (below 0: no limit; never eased)
+    bool fullDays = true; // each group has class every teaching day, two hours at least, where its week has them
     bool differentDays = true; // a lesson's hours on different days where the week has room (95 %)
     bool firmDays = false; // those different days at 100 %: asked by the search once every hour is placed
 
@@ -29,13 +31,13 @@ struct SchoolRules {
 
 // One step of easing the rules when FET cannot place every hour under them: the teachers' gaps
 // first (one more at a time up to 6, then no limit), then the students' start at their first
-// period, then the different days; the students' gaps last, and only when `studentsToo`. Nothing
+// period, then the groups' full days, then the different days; the students' gaps last, and only when `studentsToo`. Nothing
 // when nothing is left to ease; otherwise the eased rules, and in `what` what this step gave up,
 // in Spanish.
 std::optional<SchoolRules> easedOnce(const SchoolRules& rules, bool studentsToo, QString* what);
 
 // One step of asking more once FET has placed every hour: a rule eased before `asked` had it back
-// first (students' gaps, first periods, different days), then the different days firm where
+// first (students' gaps, first periods, full days, different days), then the different days firm where
 // `asked` has firmDays, then, with `teacherGapsToo`, one teacher gap fewer than `rules` allow
 // (from no limit: 6). Nothing when there is nothing more to ask.
 std::optional<SchoolRules> tightenedOnce(const SchoolRules& rules, const SchoolRules& asked, bool teacherGapsToo,

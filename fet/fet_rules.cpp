@@ -104,9 +104,12 @@ QByteArray written(const std::vector<Node>& nodes)
 // What a FET file names: its teachers, students (years, groups, subgroups), subjects, rooms and
 // activity tags, its activities' lessons, its rooms and buildings and its constraints.
 struct Names {
-    QSet<QString> teachers, students, subjects, rooms, tags;
+    QSet<QString> teachers, students, subjects, rooms, tags, days, hours;
     QHash<qint64, QString> lessonOfActivity; // Id -> "sesión N#k": the k-th hour of lesson N
     QHash<QString, qint64> activityOfLesson; // and back
+    QHash<QString, QString> whatOfLesson; // "sesión N" -> "«Francés» de «1º ESO A»"
+    QHash<QString, QStringList> lessonsOfTeacher; // teacher -> "sesión N", in the file's order
+    QHash<QString, QStringList> teachersOfLesson; // "sesión N" -> its teachers
     std::vector<Node> roomNodes, buildingNodes;
     std::vector<Node> timeConstraints, spaceConstraints;
 };
@@ -158,6 +161,10 @@ Names readNames(const QByteArray& xml, const QString& where)
             namesOfList(list, "Subject", n.subjects);
         else if (list.name == u"Activity_Tags_List")
             namesOfList(list, "Activity_Tag", n.tags);
+        else if (list.name == u"Days_List")
+            namesOfList(list, "Day", n.days);
+        else if (list.name == u"Hours_List")
+            namesOfList(list, "Hour", n.hours);
         else if (list.name == u"Students_List") {
             for (const Node& year : list.children)
                 if (year.name == u"Year")
@@ -171,6 +178,21 @@ Names readNames(const QByteArray& xml, const QString& where)
                 const QString key = lesson + u'#' + QString::number(hoursSeen[lesson]++);
                 n.lessonOfActivity.insert(id, key);
                 n.activityOfLesson.insert(key, id);
+                if (n.whatOfLesson.contains(lesson))
+                    continue;
+                QStringList students, teachers;
+                for (const Node& c : activity.children)
+                    if (c.name == u"Students")
+                        students << c.text.trimmed();
+                    else if (c.name == u"Teacher")
+                        teachers << c.text.trimmed();
+                n.whatOfLesson.insert(lesson, students.isEmpty()
+                                                  ? QStringLiteral("«%1»").arg(activity.childText(u"Subject"))
+                                                  : QStringLiteral("«%1» de «%2»")
+                                                        .arg(activity.childText(u"Subject"), students.join(QStringLiteral(", "))));
+                n.teachersOfLesson.insert(lesson, teachers);
+                for (const QString& t : teachers)
+                    n.lessonsOfTeacher[t] << lesson;
             }
         } else if (list.name == u"Rooms_List" || list.name == u"Buildings_List") {
             const bool rooms = list.name == u"Rooms_List";
@@ -189,10 +211,18 @@ Names readNames(const QByteArray& xml, const QString& where)
     return n;
 }
 
-enum class Refers { Nothing, Activity, Teacher, Students, Subject, Room, Tag };
+enum class Refers { Nothing, Activity, Teacher, Students, Subject, Room, Tag, Day, Hour };
 
 Refers refersTo(QStringView element)
 {
+    // The day and hour of a time, wherever FET puts one (not a count such as "Max_…_Hour").
+    for (const char* prefix : {"", "Preferred_", "Preferred_Starting_", "Selected_"}) {
+        const QString p = QString::fromLatin1(prefix);
+        if (element == QString(p + QStringLiteral("Day")))
+            return Refers::Day;
+        if (element == QString(p + QStringLiteral("Hour")))
+            return Refers::Hour;
+    }
     if (element == u"Activity_Id" || element.endsWith(u"_Activity_Id") || element.startsWith(u"Activity_Id_"))
         return Refers::Activity;
     if (element == u"Teacher" || element == u"Teacher_Name")
@@ -208,9 +238,26 @@ Refers refersTo(QStringView element)
     return Refers::Nothing;
 }
 
+// The teacher of the new file most likely to be `gone` renamed: one the old file did not have,
+// who now gives at least half of the lessons `gone` gave.
+QString likelyRename(const QString& gone, const Names& before, const Names& now)
+{
+    const QStringList lessons = before.lessonsOfTeacher.value(gone);
+    QHash<QString, int> share;
+    for (const QString& lesson : lessons)
+        for (const QString& t : now.teachersOfLesson.value(lesson))
+            if (!before.teachers.contains(t))
+                ++share[t];
+    QString best;
+    for (auto it = share.cbegin(); it != share.cend(); ++it)
+        if (2 * it.value() >= lessons.size() && (best.isEmpty() || it.value() > share.value(best)))
+            best = it.key();
+    return best;
+}
+
 // `node` of an old constraint in the new file: its activities renumbered, every name checked (a
 // name is the element's text; anything else put inside it is not FET's and goes). False, with
-// `why`, when something it names is no longer there.
+// `why`, when something it names is no longer there, or a lesson it names is now another.
 bool carryNode(Node& node, const Names& before, const Names& now, QString* why)
 {
     const Refers refers = refersTo(node.name);
@@ -234,15 +281,30 @@ bool carryNode(Node& node, const Names& before, const Names& now, QString* why)
             *why = QStringLiteral("la actividad %1 no está en el archivo anterior").arg(value);
             return false;
         }
+        const QString lessonName = lesson.section(u'#', 0, 0);
         if (!now.activityOfLesson.contains(lesson)) {
-            *why = QStringLiteral("la %1 (actividad %2) ya no está, o tiene menos horas").arg(lesson.section(u'#', 0, 0), value);
+            *why = QStringLiteral("la %1 (actividad %2) ya no está, o tiene menos horas").arg(lessonName, value);
+            return false;
+        }
+        // The same number may now be another lesson: a rule for Francés never lands on Valores.
+        if (const QString was = before.whatOfLesson.value(lessonName), is = now.whatOfLesson.value(lessonName);
+            was != is) {
+            *why = QStringLiteral("la %1 era %2 y ahora es %3").arg(lessonName, was, is);
             return false;
         }
         node.text = QString::number(now.activityOfLesson.value(lesson));
         return true;
     }
     case Refers::Teacher:
-        return now.teachers.contains(value) || missing("el profesor");
+        if (now.teachers.contains(value))
+            return true;
+        if (const QString renamed = likelyRename(value, before, now); !renamed.isEmpty()) {
+            *why = QStringLiteral("el profesor «%1» ya no está (¿es ahora «%2», que da sus sesiones? Si es así, "
+                                  "cambie el nombre en la regla en FET)")
+                       .arg(value, renamed);
+            return false;
+        }
+        return missing("el profesor");
     case Refers::Students:
         return now.students.contains(value) || missing("el grupo");
     case Refers::Subject:
@@ -251,10 +313,48 @@ bool carryNode(Node& node, const Names& before, const Names& now, QString* why)
         return now.rooms.contains(value) || missing("el aula");
     case Refers::Tag:
         return now.tags.contains(value) || missing("la etiqueta de actividad");
+    case Refers::Day:
+        return now.days.contains(value) || missing("el día");
+    case Refers::Hour:
+        return now.hours.contains(value) || missing("la hora");
     case Refers::Nothing:
         break;
     }
     return true;
+}
+
+// A constraint over several activities (its Number_of_Activities) whose lessons now have fewer
+// hours keeps the hours that remain, when two or more do; what was trimmed is said in `trimmed`.
+// With fewer left it stays whole, and carryNode says which hours are gone.
+void trimToHoursLeft(Node& constraint, const Names& before, const Names& now, QString* trimmed)
+{
+    if (!constraint.child(u"Number_of_Activities"))
+        return;
+    QStringList fewer; // the lessons with fewer hours
+    const auto gone = [&](const Node& c) {
+        if (c.name != u"Activity_Id")
+            return false;
+        const QString lesson = before.lessonOfActivity.value(c.text.trimmed().toLongLong());
+        const QString lessonName = lesson.section(u'#', 0, 0);
+        if (lesson.isEmpty() || now.activityOfLesson.contains(lesson)
+            || !now.activityOfLesson.contains(lessonName + QStringLiteral("#0")))
+            return false;
+        if (!fewer.contains(lessonName))
+            fewer << lessonName;
+        return true;
+    };
+    qsizetype left = 0;
+    for (const Node& c : constraint.children)
+        left += !gone(c) && c.name == u"Activity_Id";
+    if (fewer.isEmpty() || left < 2)
+        return;
+    std::erase_if(constraint.children, gone);
+    for (Node& c : constraint.children)
+        if (c.name == u"Number_of_Activities")
+            c.text = QString::number(left);
+    *trimmed = QStringLiteral("recortada a las %1 actividades que quedan (%2 tiene ahora menos horas)")
+                   .arg(left)
+                   .arg(fewer.join(QStringLiteral(", ")));
 }
 
 // Puts `fragment` at the end of the list `name` ("Rooms_List") of the file Quintaro wrote, where
@@ -302,17 +402,24 @@ RulesCarried carryRules(FetFile& file, const QString& previous)
             const QString comments = constraint.childText(u"Comments");
             if (comments.startsWith(kOwnConstraintMark.trimmed()))
                 continue; // written by Quintaro, and written again
-            QString why;
-            if (constraint.tooDeep)
+            QString why, trimmed;
+            if (constraint.tooDeep) {
                 why = QStringLiteral("anida elementos a más profundidad de la que usa FET");
-            else
+            } else {
+                trimToHoursLeft(constraint, before, now, &trimmed);
                 carryNode(constraint, before, now, &why);
+            }
             if (!why.isEmpty()) {
                 result.leftOut << QStringLiteral("%1%2: %3")
                                       .arg(constraint.name,
                                            comments.isEmpty() ? QString() : QStringLiteral(" («%1»)").arg(comments), why);
                 continue;
             }
+            if (!trimmed.isEmpty())
+                result.trimmed << QStringLiteral("%1%2: %3")
+                                      .arg(constraint.name,
+                                           comments.isEmpty() ? QString() : QStringLiteral(" («%1»)").arg(comments),
+                                           trimmed);
             into->push_back(std::move(constraint));
             ++result.kept;
         }

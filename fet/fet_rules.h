@@ -14,13 +14,16 @@ struct RulesCarried {
     qint64 kept = 0; // constraints carried into the new file
     qint64 rooms = 0; // rooms the school added in FET, carried with them
     QStringList leftOut; // one Spanish line per constraint left out, saying why
+    QStringList trimmed; // one per constraint kept with fewer activities, its lessons having fewer hours
 };
 
 // Carries into `file` every time and space constraint of the FET file at `previous` that
 // Quintaro did not write itself (their comments begin with kOwnConstraintMark): teachers, groups,
 // subjects and rooms are matched by name, activities by the lesson ("sesión N") and hour they
-// belong to. A constraint whose teacher, group, subject, room, activity tag or lesson is no
-// longer there is left out and listed, never dropped silently. Rooms the school added are carried
+// belong to. A constraint whose teacher, group, subject, room, activity tag, day, hour or lesson
+// is no longer there, or whose lesson is now another subject or group, is left out and listed
+// (a teacher gone with the likely new name), never dropped silently; one over a lesson's hours
+// keeps those that remain. Rooms the school added are carried
 // too. Raises a RunError when `previous` cannot be read as a FET file.
 RulesCarried carryRules(FetFile& file, const QString& previous);
 

@@ -12,17 +12,17 @@ namespace quintaro::fet {
 
 namespace {
 // How many of `periods` one person can be in: per day, the most periods whose clock times do not
-// overlap (two frames' periods may share a clock time). A period without readable times counts
-// on its own.
-qint64 distinctClockPeriods(const tables::SchoolTables& school, const std::vector<size_t>& periods)
+// overlap (two frames' periods may share a clock time), and no more than `dailyCap` when that is
+// 0 or more. A period without readable times counts on its own.
+qint64 distinctClockPeriods(const tables::SchoolTables& school, const std::vector<size_t>& periods, int dailyCap)
 {
     std::map<int, std::vector<std::pair<int, int>>> byDay; // day -> (end, start)
-    qint64 count = 0;
+    std::map<int, qint64> countOf; // day -> periods
     for (size_t p : periods) {
         const tables::PeriodRow& row = school.periods[p];
         const int from = tables::minutesOf(row.from), to = tables::minutesOf(row.to);
         if (from < 0 || to <= from)
-            ++count;
+            ++countOf[row.day];
         else
             byDay[row.day].push_back({to, from});
     }
@@ -31,16 +31,19 @@ qint64 distinctClockPeriods(const tables::SchoolTables& school, const std::vecto
         int freeFrom = -1;
         for (const auto& [to, from] : spans)
             if (from >= freeFrom) {
-                ++count;
+                ++countOf[day];
                 freeFrom = to;
             }
     }
+    qint64 count = 0;
+    for (const auto& [day, n] : countOf)
+        count += dailyCap >= 0 ? qMin<qint64>(n, dailyCap) : n;
     return count;
 }
 } // namespace
 
 QStringList teachersOverTheirPeriods(const tables::SchoolTables& school, const OriginalNames& names,
-                                     const tables::PeriodKinds& kinds)
+                                     const tables::PeriodKinds& kinds, int hoursDaily)
 {
     QHash<QString, QString> subjectName;
     for (const tables::NamedRow& s : school.subjects)
@@ -90,7 +93,7 @@ QStringList teachersOverTheirPeriods(const tables::SchoolTables& school, const O
             for (size_t p = 0; p < school.periods.size(); ++p)
                 if (kinds.isTeaching(school.periods[p].kind) && (frames.isEmpty() || load.frames.contains(school.periods[p].frame)))
                     periods.push_back(p);
-            capacityOf.insert(key, distinctClockPeriods(school, periods));
+            capacityOf.insert(key, distinctClockPeriods(school, periods, hoursDaily));
         }
         const qint64 capacity = capacityOf.value(key);
         const qint64 hours = load.classes + load.tasks;
@@ -103,20 +106,25 @@ QStringList teachersOverTheirPeriods(const tables::SchoolTables& school, const O
         const QString where = frames.size() == 1
             ? QStringLiteral("el marco horario de sus grupos tiene")
             : QStringLiteral("los marcos horarios de sus grupos tienen");
+        const QString limit = hoursDaily >= 0 ? QStringLiteral(" con %1 al día como mucho (--horas-dia-profesor)").arg(hoursDaily)
+                                              : QString();
         problems << QStringLiteral("%1 (%2) tiene %3 horas %4 a la semana, y %5 solo %6 tramos lectivos a horas "
-                                   "distintas: quite horas a este profesor en Escolaria o repártalas con otro")
+                                   "distintas%7: quite horas a este profesor en Escolaria o repártalas con otro")
                         .arg(teacherName.value(teacher, teacher), teacher)
                         .arg(hours)
                         .arg(made, where)
-                        .arg(capacity);
+                        .arg(capacity)
+                        .arg(limit);
     }
     return problems;
 }
 
-SchoolFit schoolFit(const tables::SchoolTables& school, const OriginalNames& names, const tables::PeriodKinds& kinds)
+SchoolFit schoolFit(const tables::SchoolTables& school, const OriginalNames& names, const tables::PeriodKinds& kinds,
+                    int teacherHoursDaily)
 {
     SchoolFit fit;
-    fit.errors = tables::groupsOverTheirPeriods(school, kinds) + teachersOverTheirPeriods(school, names, kinds);
+    fit.errors = tables::groupsOverTheirPeriods(school, kinds)
+               + teachersOverTheirPeriods(school, names, kinds, teacherHoursDaily);
     fit.warnings = tables::unknownKinds(school.periods, kinds) + optionBlocks(school, names).notBlocked;
     return fit;
 }

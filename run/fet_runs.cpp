@@ -86,7 +86,7 @@ FetFileWritten exportForFet(TemporaryExport& exported, Session& session, RunUi& 
                            .arg(periods.join(QStringLiteral("\n  "))));
     }
     // No solver can place what does not fit: said in Spanish, before FET is asked.
-    const fet::SchoolFit fit = fet::schoolFit(school, exported.names(), choices.kinds);
+    const fet::SchoolFit fit = fet::schoolFit(school, exported.names(), choices.kinds, choices.rules.teacherHoursDaily);
     if (!fit.errors.isEmpty())
         throw RunError(QStringLiteral("No se ha escrito el archivo de FET: ningún programa puede colocar todas las "
                                       "horas.\n  %1.\nTramos: %2")
@@ -355,7 +355,9 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
         if (progress)
             progress(QStringLiteral("FET no ha podido con todas las reglas; se prueba con %1").arg(what));
     }
-    if (best && now.ease) {
+    // From an earlier timetable a small change stays small: asking more of FET would move hours
+    // the school already has on its walls.
+    if (best && now.ease && !earlier) {
         fet::SchoolRules wanted = choices.rules;
         wanted.firmDays = wanted.differentDays; // firm where FET can, as a school would want
         bool teacherGaps = true;

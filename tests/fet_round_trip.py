@@ -14,7 +14,7 @@ import tempfile
 import time
 import xml.etree.ElementTree as ET
 
-from school_maker import gaps, make_school, result_problems, school_xml
+from school_maker import gaps, make_school, result_problems, school_xml, short_days
 from cli_harness import CLI, check, finish, run
 
 SAMPLE = os.environ["QUINTARO_SAMPLE"]
@@ -94,6 +94,8 @@ with tempfile.TemporaryDirectory() as tmp:
     check(not students, f"realistic school: students with gaps: {students}")
     check(not late, f"realistic school: groups starting late: {sorted(late)[:5]}")
     check(max(teachers.values()) <= 3, f"realistic school: a teacher with {max(teachers.values())} gaps")
+    short = short_days(slots, school)
+    check(not short, f"realistic school: groups with a day of fewer than two hours: {short[:5]}")
     # The time left went into fewer teacher gaps, and what the run says of them is true.
     firmer = re.search(r"un horario mejor que el pedido: profesores (sin huecos|con (\d+) huecos?)", p.stdout)
     check(firmer is not None, "the search asks for fewer gaps than the default: " + p.stdout)

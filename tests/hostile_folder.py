@@ -282,8 +282,8 @@ def deaf_fet(root, sample):
                        env=dict(os.environ, QUINTARO_FAKE_FET="imposible"), capture_output=True, text=True)
     check(p.returncode == 1 and "Se probó también relajando reglas: profesores con 4 huecos a la semana como "
           "mucho; profesores con 5 huecos a la semana como mucho; profesores con 6 huecos a la semana como mucho; "
-          "profesores sin límite de huecos; grupos que pueden empezar después de su primer tramo; horas de una "
-          "sesión que pueden caer el mismo día." in p.stderr
+          "profesores sin límite de huecos; grupos que pueden empezar después de su primer tramo; grupos que "
+          "pueden tener días de una hora o sin clase; horas de una sesión que pueden caer el mismo día." in p.stderr
           and "FET no acepta estos datos y lo dice en inglés: «the data cannot be solved»" in p.stderr,
           f"easing: {p.returncode} {p.stderr}")
     p = subprocess.run([CLI, "resolver", sample, "--marcos", "M,T", "--fet-cl", fake, "--relajar", "no"],

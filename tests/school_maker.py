@@ -216,3 +216,17 @@ def gaps(slots, school, frames=("M", "T")):
     students = {who: n for (kind, who), n in week.items() if kind == "grupo" and n}
     teachers = {who: n for (kind, who), n in week.items() if kind == "profesor"}
     return students, teachers, late
+
+
+def short_days(slots, school):
+    """The groups with a day of the week (every day some lesson is placed on) with fewer than two
+    hours of class, as (group, dia, hours)."""
+    group_of = {lesson_id: group for lesson_id, _, _, group, _ in school.lessons}
+    hours = Counter()
+    week = set()
+    for lesson_id, placed in slots.items():
+        for marco, dia, *_ in placed:
+            week.add(dia)
+            hours[(group_of[lesson_id], dia)] += 1
+    groups = {group_of[lesson_id] for lesson_id in slots} - {None, ""}
+    return sorted((g, d, hours[(g, d)]) for g in groups for d in week if hours[(g, d)] < 2)

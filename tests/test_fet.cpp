@@ -1,6 +1,7 @@
 // The FET file made from an export's tables, and FET's solution read back, on small schools made
 // here as table rows.
 #include "fet/fet_file.h"
+#include "fet/fet_rules.h"
 #include "fet/fet_solution.h"
 #include "fet/school_fit.h"
 #include "platform/error.h"
@@ -9,6 +10,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -238,6 +240,45 @@ TEST(SchoolFit, TeachersCountedAgainstTheClockTimesOfTheirGroupsFrames)
               QStringList{"Ana Ruiz (ANA) tiene 5 horas de clase a la semana, y los marcos horarios de sus grupos "
                           "tienen solo 4 tramos lectivos a horas distintas: quite horas a este profesor en Escolaria o "
                           "repártalas con otro"});
+    // With at most one hour a day, Şenol Pınar's 2 hours still fit in the 2 days; Ana's 3 (alone) do not.
+    names.sharedLessons.clear();
+    EXPECT_EQ(fet::schoolFit(s, names, kinds, 1).errors,
+              QStringList{"Ana Ruiz (ANA) tiene 3 horas de clase a la semana, y el marco horario de sus grupos tiene "
+                          "solo 2 tramos lectivos a horas distintas con 1 al día como mucho (--horas-dia-profesor): "
+                          "quite horas a este profesor en Escolaria o repártalas con otro"});
+}
+
+// Class every day, two hours at least: asked of a group whose week (its own hours and its
+// lightest option's) has two for each day its frame teaches, and of no other.
+TEST(FetFile, FullDaysWhereTheWeekHasTheHours)
+{
+    tables::SchoolTables s = twoFrames(); // two days; G1 in M (2 teaching periods a day), G2 in T (2)
+    s.groups.push_back({"G1a", "ESO", "1", "A", "1º ESO A · Francés", "0"});
+    s.groups.push_back({"G1b", "ESO", "1", "A", "1º ESO A · Alemán", "0"});
+    for (const auto& g : s.groups)
+        s.frameOfGroup.insert(g.code, g.frame);
+    // G1: 2 own hours, options of 2 and 1: its lightest week has 3 of the 4 two full days need.
+    s.lessons = {{"Matemátic", "?PN", "G1", "ESO", "1", "A", "", 2, 101},
+                 {"Historia", "ANA", "G1a", "ESO", "1", "A", "", 2, 102},
+                 {"Historia", "ANA", "G1b", "ESO", "1", "A", "", 1, 103},
+                 {"Historia", "ANA", "G2", "BACH", "1", "A", "", 4, 104}};
+    const auto minimumOf = [&](const tables::SchoolTables& school, bool asked) {
+        fet::SchoolRules rules;
+        rules.fullDays = asked;
+        const XmlDocument doc = XmlDocument::parse(fet::writeFetFile(school, documentNames(), {"e.xml", {"M", "T"}, {}, rules}).xml);
+        QStringList found;
+        for (const XmlNode& c : doc.select("/fet/Time_Constraints_List/ConstraintStudentsSetMinHoursDaily"))
+            found << c.firstChild("Students").text() + u' ' + c.firstChild("Minimum_Hours_Daily").text() + u' '
+                         + c.firstChild("Allow_Empty_Days").text() + u' ' + c.firstChild("Weight_Percentage").text();
+        return found;
+    };
+    EXPECT_EQ(minimumOf(s, true), QStringList{"1º Bachillerato A 2 false 100"});
+    s.lessons[2].hours = 2; // now each option's week has 4
+    EXPECT_EQ(minimumOf(s, true), (QStringList{"1º ESO A 2 false 100", "1º Bachillerato A 2 false 100"}));
+    EXPECT_TRUE(minimumOf(s, false).isEmpty());
+    // A day with a single teaching period for T: no group of T can have two hours that day.
+    std::erase_if(s.periods, [](const tables::PeriodRow& p) { return p.frame == u"1" && p.day == 2 && p.hour == 2; });
+    EXPECT_EQ(minimumOf(s, true), QStringList{"1º ESO A 2 false 100"});
 }
 
 TEST(SchoolRules, EasedOneStepAtATimeThenAskedBack)
@@ -254,6 +295,7 @@ TEST(SchoolRules, EasedOneStepAtATimeThenAskedBack)
                                   "profesores con 5 huecos a la semana como mucho",
                                   "profesores con 6 huecos a la semana como mucho", "profesores sin límite de huecos",
                                   "grupos que pueden empezar después de su primer tramo",
+                                  "grupos que pueden tener días de una hora o sin clase",
                                   "horas de una sesión que pueden caer el mismo día"}));
     EXPECT_EQ(rules.studentGaps, 0); // the students' gaps only when asked
     // Asking more: the rules given up come back first, then the teachers' gaps come down to none.
@@ -262,7 +304,8 @@ TEST(SchoolRules, EasedOneStepAtATimeThenAskedBack)
         rules = *firmer;
         steps << what;
     }
-    EXPECT_EQ(steps.mid(0, 3), (QStringList{"grupos que empiezan cada día en su primer tramo",
+    EXPECT_EQ(steps.mid(0, 4), (QStringList{"grupos que empiezan cada día en su primer tramo",
+                                            "grupos con clase todos los días",
                                             "las horas de una sesión en días distintos",
                                             "profesores con 6 huecos a la semana como mucho"}));
     EXPECT_EQ(steps.last(), QStringLiteral("profesores sin huecos"));
@@ -282,4 +325,62 @@ TEST(SchoolRules, EasedOneStepAtATimeThenAskedBack)
     loose.teacherGaps = -1;
     EXPECT_EQ(fet::rulesChange(asked, loose).eased,
               (QStringList{"profesores sin límite de huecos", "grupos que pueden empezar después de su primer tramo"}));
+}
+
+// The school's rules carried into a file written after changes in Escolaria: a lesson number now
+// holding another subject, a teacher renamed, a day the week no longer has, a lesson with fewer hours.
+TEST(FetRules, CarriedOnlyWhereTheyStillMeanTheSame)
+{
+    tables::SchoolTables before = twoFrames();
+    before.lessons.push_back({"Historia", "ANA", "G1", "ESO", "1", "A", "", 2, 103}); // activities 4 and 5
+    QByteArray xml = fet::writeFetFile(before, documentNames(), {"e.xml", {"M", "T"}, {}, {}}).xml;
+    const QByteArray rules = R"(
+<ConstraintActivityPreferredStartingTime><Weight_Percentage>100</Weight_Percentage><Activity_Id>1</Activity_Id>
+<Preferred_Day>Lunes</Preferred_Day><Preferred_Hour>M 1 08:00-09:00</Preferred_Hour><Permanently_Locked>false</Permanently_Locked>
+<Active>true</Active><Comments>matemáticas a primera</Comments></ConstraintActivityPreferredStartingTime>
+<ConstraintActivityPreferredStartingTime><Weight_Percentage>100</Weight_Percentage><Activity_Id>3</Activity_Id>
+<Preferred_Day>Martes</Preferred_Day><Preferred_Hour>T 1 15:00-16:00</Preferred_Hour><Permanently_Locked>false</Permanently_Locked>
+<Active>true</Active><Comments>historia el martes</Comments></ConstraintActivityPreferredStartingTime>
+<ConstraintTeacherMaxDaysPerWeek><Weight_Percentage>100</Weight_Percentage><Teacher_Name>ANA</Teacher_Name>
+<Max_Days_Per_Week>1</Max_Days_Per_Week><Active>true</Active><Comments></Comments></ConstraintTeacherMaxDaysPerWeek>
+<ConstraintTeacherNotAvailableTimes><Weight_Percentage>100</Weight_Percentage><Teacher>ŞPN</Teacher>
+<Number_of_Not_Available_Times>1</Number_of_Not_Available_Times><Not_Available_Time><Day>Miércoles</Day>
+<Hour>M 1 08:00-09:00</Hour></Not_Available_Time><Active>true</Active><Comments></Comments></ConstraintTeacherNotAvailableTimes>
+<ConstraintMinDaysBetweenActivities><Weight_Percentage>100</Weight_Percentage><Consecutive_If_Same_Day>true</Consecutive_If_Same_Day>
+<Number_of_Activities>3</Number_of_Activities><Activity_Id>4</Activity_Id><Activity_Id>5</Activity_Id><Activity_Id>3</Activity_Id>
+<MinDays>1</MinDays><Active>true</Active><Comments>repartidas</Comments></ConstraintMinDaysBetweenActivities>
+)";
+    xml.replace("</Time_Constraints_List>", rules + "</Time_Constraints_List>");
+    QTemporaryDir temp;
+    const QString previous = temp.filePath(QStringLiteral("anterior.fet"));
+    QFile out(previous);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(xml);
+    out.close();
+
+    tables::SchoolTables now = before;
+    now.lessons[0].subject = QStringLiteral("Historia"); // lesson 101 is now another subject
+    now.teachers[1] = {"ANB", "Ana Ruiz"}; // ANA's short name changed
+    now.lessons[1].teacher = now.lessons[2].teacher = QStringLiteral("ANB");
+    now.lessons[2].hours = 1; // lesson 103 down to one hour
+    fet::FetFile file = fet::writeFetFile(now, documentNames(), {"e.xml", {"M", "T"}, {}, {}});
+    const fet::RulesCarried carried = fet::carryRules(file, previous);
+    EXPECT_EQ(carried.leftOut,
+              (QStringList{"ConstraintActivityPreferredStartingTime («matemáticas a primera»): la sesión 101 era "
+                           "«Matemáticas» de «1º ESO A» y ahora es «Historia» de «1º ESO A»",
+                           "ConstraintTeacherMaxDaysPerWeek: el profesor «ANA» ya no está (¿es ahora «ANB», que da sus "
+                           "sesiones? Si es así, cambie el nombre en la regla en FET)",
+                           "ConstraintTeacherNotAvailableTimes: el día «Miércoles» ya no está"}));
+    EXPECT_EQ(carried.trimmed, QStringList{"ConstraintMinDaysBetweenActivities («repartidas»): recortada a las 2 "
+                                           "actividades que quedan (sesión 103 tiene ahora menos horas)"});
+    EXPECT_EQ(carried.kept, 2);
+    const XmlDocument doc = XmlDocument::parse(file.xml);
+    const XmlNodeList& spread = doc.select("/fet/Time_Constraints_List/ConstraintMinDaysBetweenActivities");
+    ASSERT_FALSE(spread.empty());
+    const XmlNode& trimmed = spread[spread.size() - 1];
+    EXPECT_EQ(trimmed.firstChild("Number_of_Activities").text(), QStringLiteral("2"));
+    QStringList ids;
+    for (const XmlNode& id : trimmed.children("Activity_Id"))
+        ids << id.text();
+    EXPECT_EQ(ids, (QStringList{"4", "3"}));
 }

@@ -133,49 +133,64 @@ TEST(Timetable, OneGridByNameAndWhatIsNotAResult)
 }
 
 // Gaps are free teaching periods between two lessons of a day within one frame: a break between
-// them is no gap, nor are a teacher's morning and evening.
+// them is no gap, nor are a teacher's morning and evening. An option's students are counted with
+// their whole group's lessons, and the whole group split into options only through them.
 TEST(Timetable, QualityCountsAndMarksGaps)
 {
     const auto grid = [](Grid::Kind kind, const char* name, const std::vector<std::pair<const char*, bool>>& rows,
-                         const std::vector<std::vector<const char*>>& days) {
+                         const std::vector<std::vector<const char*>>& days, const char* whole = "") {
         Grid g;
         g.kind = kind;
         g.name = g.label = QString::fromUtf8(name);
+        g.wholeGroup = QString::fromUtf8(whole);
         int index = 0;
         for (const auto& [frame, teaching] : rows)
             g.rows.push_back({QString::fromUtf8(frame), ++index, {}, {}, teaching, {}});
         g.cells.assign(g.rows.size(), std::vector<std::vector<timetable::Entry>>(days.size()));
         for (size_t d = 0; d < days.size(); ++d)
             for (size_t r = 0; r < g.rows.size(); ++r)
-                if (*days[d][r])
-                    g.cells[r][d].push_back({"1", QString::fromUtf8(days[d][r]), {}, {}});
+                if (const QString subject = QString::fromUtf8(days[d][r]); !subject.isEmpty())
+                    g.cells[r][d].push_back({subject.section(u' ', 0, 0), subject, {}, {}}); // the lesson: its first word
         return g;
     };
     timetable::Timetable t;
+    t.days = QStringList{"Lunes", "Martes"};
     // 1º A: Monday lesson, free, lesson (1 gap); Tuesday lesson, break, lesson (no gap) and
     // Matemáticas twice.
     t.grids.push_back(grid(Grid::Kind::Group, "1º A", {{"M", true}, {"M", true}, {"M", false}, {"M", true}},
                            {{"Mat", "", "", "Len"}, {"Mat", "Len", "", "Mat"}}));
+    // 1º B split into Francés and Alemán on Monday, with no class on Tuesday: its own grid shows
+    // both options and one free period, but the students of Alemán have two.
+    const std::vector<std::pair<const char*, bool>> morning{{"M", true}, {"M", true}, {"M", true}, {"M", true}};
+    t.grids.push_back(grid(Grid::Kind::Group, "1º B", morning,
+                           {{"Len", "Fr (1º B · Fr)", "", "Al (1º B · Al)"}, {"", "", "", ""}}));
+    t.grids.push_back(grid(Grid::Kind::Group, "1º B · Fr", morning, {{"", "Fr", "", ""}, {"", "", "", ""}}, "1º B"));
+    t.grids.push_back(grid(Grid::Kind::Group, "1º B · Al", morning, {{"", "", "", "Al"}, {"", "", "", ""}}, "1º B"));
     // ANA: a morning lesson and an evening one (two shifts, no gap); PAB: two gaps on Monday.
     t.grids.push_back(grid(Grid::Kind::Teacher, "ANA", {{"M", true}, {"M", true}, {"T", true}, {"T", true}},
                            {{"Mat", "", "", "Len"}}));
-    t.grids.push_back(grid(Grid::Kind::Teacher, "PAB", {{"M", true}, {"M", true}, {"M", true}, {"M", true}},
-                           {{"Mat", "", "", "Len"}}));
+    t.grids.push_back(grid(Grid::Kind::Teacher, "PAB", morning, {{"Mat", "", "", "Len"}}));
     const timetable::Quality q = timetable::measureQuality(t);
-    EXPECT_EQ(q.studentGaps, 1);
-    EXPECT_EQ(q.groupsWithGaps, 1);
+    EXPECT_EQ(q.studentGaps, 3);
+    EXPECT_EQ(q.groupsWithGaps, 2);
     EXPECT_EQ(q.subjectTwiceInADay, 1);
+    EXPECT_EQ(q.repeats, QStringList{"Mat en 1º A el martes"});
+    EXPECT_EQ(q.shortDays, (QStringList{"1º B · Fr el martes sin clase", "1º B · Al el martes sin clase"}));
     EXPECT_EQ(q.teacherGaps, 2);
     EXPECT_EQ(q.mostTeacherGaps, 2);
     EXPECT_EQ(q.teacherWithMost, QStringLiteral("PAB"));
     EXPECT_TRUE(t.grids[0].gaps[1][0]); // Monday's second period of 1º A
     EXPECT_FALSE(t.grids[0].gaps[1][1]);
-    EXPECT_EQ(timetable::qualityLine(q), QStringLiteral("Calidad: 1 hora libre entre clases en 1 grupo; los profesores "
-                                                        "tienen 2 huecos en total (quien más, PAB, con 2); 1 vez un "
-                                                        "grupo tiene dos horas de una materia el mismo día."));
+    EXPECT_TRUE(t.grids[1].gaps[2][0]); // the free period every student of 1º B has, marked on its grid
+    EXPECT_EQ(timetable::qualityLine(q),
+              QStringLiteral("Calidad: 3 horas libres entre clases en 2 grupos; los profesores tienen 2 huecos en total "
+                             "(quien más, PAB, con 2); 1 vez un grupo tiene dos horas de una materia el mismo día (Mat "
+                             "en 1º A el martes); 2 días de grupos sin clase o con una sola hora (1º B · Fr el martes "
+                             "sin clase; 1º B · Al el martes sin clase)."));
     EXPECT_EQ(timetable::qualityLine({}), QStringLiteral("Calidad: ningún grupo tiene horas libres entre sus clases; "
                                                          "ningún profesor tiene huecos; ningún grupo tiene dos horas de "
-                                                         "una materia el mismo día."));
+                                                         "una materia el mismo día; todos los grupos tienen dos horas de "
+                                                         "clase o más cada día."));
     EXPECT_TRUE(timetable::gridHtml(t.grids[0], {"Lunes", "Martes"}).contains(QStringLiteral("class=\"hueco\"")));
 }
 

@@ -107,6 +107,8 @@ void GridMaker::make(Grid::Kind kind, const QString& name, const QString& label,
     grid.kind = kind;
     grid.name = name;
     grid.label = label;
+    if (kind == Grid::Kind::Group)
+        grid.wholeGroup = m_model.wholeOfOption.value(name);
     grid.title = (kind == Grid::Kind::Group     ? QStringLiteral("Grupo ")
                   : kind == Grid::Kind::Teacher ? QStringLiteral("Profesor ")
                                                 : QStringLiteral("Aula "))

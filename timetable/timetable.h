@@ -37,6 +37,7 @@ struct Grid {
     QString name; // as the document writes it ("1º ESO A", "MGL", "Aula π")
     QString title; // "Grupo 1º ESO A", "Profesor María García López (MGL)", "Aula Aula π"
     QString label; // for lists: "1º ESO A", "María García López (MGL)", "Aula π"
+    QString wholeGroup; // an option group's whole group ("1º ESO A" for "1º ESO A · Francés")
     std::vector<PeriodRow> rows;
     // cells[row][day]: the entries at that period on that day (two or more: a clash).
     std::vector<std::vector<std::vector<Entry>>> cells;
@@ -50,7 +51,8 @@ struct HoursProblem {
     qint64 hours = 0, placed = 0;
 };
 
-// How good the timetable is, as a school judges it (timetable/quality.h).
+// How good the timetable is, as a school judges it (timetable/quality.h), for each set of
+// students that sits together: a group, or an option of one with its whole group's lessons.
 struct Quality {
     qint64 studentGaps = 0; // free teaching periods between a group's lessons, in the week
     qint64 groupsWithGaps = 0;
@@ -58,6 +60,8 @@ struct Quality {
     qint64 mostTeacherGaps = 0;
     QString teacherWithMost; // the grid label of the teacher with the most
     qint64 subjectTwiceInADay = 0; // a group's subject in more than one period of a day
+    QStringList repeats; // "Matemáticas en 1º ESO A el lunes"
+    QStringList shortDays; // "1º ESO A el viernes sin clase", "… con 1 hora": of the days its frame teaches
 };
 
 struct Timetable {

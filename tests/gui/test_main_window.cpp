@@ -194,8 +194,8 @@ private Q_SLOTS:
         QCOMPARE(said.size(), 4);
         QCOMPARE(said[0], QStringLiteral("Proceso finalizado (FET colocó las 105 horas, 104 de clase y 1 de tareas; marcos M,T)."));
         QCOMPARE(said[1], QStringLiteral("Fuera del horario, porque FET no las recibió (1): sesión 127 (su materia, Latín, no está entre las materias del documento)."));
-        // The time left went into fewer gaps for the teachers than the 3 asked.
-        QVERIFY2(said[2].startsWith(QStringLiteral("Con el tiempo que quedaba se ha buscado un horario mejor que el pedido: profesores ")), qPrintable(said[2]));
+        // The time left went into more than was asked (firm different days, fewer teacher gaps).
+        QVERIFY2(said[2].startsWith(QStringLiteral("Con el tiempo que quedaba se ha buscado un horario mejor que el pedido: ")), qPrintable(said[2]));
         QVERIFY2(said[3].startsWith(QStringLiteral("Calidad: ningún grupo tiene horas libres entre sus clases; ")), qPrintable(said[3]));
         QCOMPARE(answers.frameDialogs, 1); // asked once, for both runs inside
         QCOMPARE(m_fetFramesHeading, QStringLiteral("Seleccione 1, o los 2 Marcos Horarios del horario que resolverá FET."));
