@@ -65,6 +65,30 @@ bool yesNoOption(const QCommandLineParser& p, const QString& name, bool byDefaul
     throw UsageError(QStringLiteral("--%1 necesita «si» o «no» (no '%2')").arg(name, p.value(name)));
 }
 
+// --bloques "Taller:2,Proyecto": each subject with its block length (0: all of a lesson's hours).
+std::vector<std::pair<QString, int>> blocksOption(const QCommandLineParser& p)
+{
+    std::vector<std::pair<QString, int>> blocks;
+    if (!p.optionNames().contains(QStringLiteral("bloques")))
+        return blocks;
+    for (const QString& item : p.value(QStringLiteral("bloques")).split(u',', Qt::SkipEmptyParts)) {
+        QString subject = item.trimmed();
+        int length = 0;
+        if (const qsizetype colon = subject.lastIndexOf(u':'); colon > 0) {
+            bool ok = false;
+            length = subject.mid(colon + 1).trimmed().toInt(&ok);
+            if (!ok || length < 2)
+                throw UsageError(QStringLiteral("--bloques: «%1» necesita tras los dos puntos un número de horas (2 o "
+                                                "más), como «Taller:2»")
+                                     .arg(item.trimmed()));
+            subject = subject.left(colon).trimmed();
+        }
+        if (!subject.isEmpty())
+            blocks.push_back({subject, length});
+    }
+    return blocks;
+}
+
 // What the options ask of every FET run.
 FetChoices choicesOf(const QCommandLineParser& p)
 {
@@ -80,6 +104,7 @@ FetChoices choicesOf(const QCommandLineParser& p)
         countOption(p, QStringLiteral("horas-dia-profesor"), rules.teacherHoursDaily, QStringLiteral("horas"), 1);
     rules.studentsEarly = yesNoOption(p, QStringLiteral("primera-hora"), rules.studentsEarly);
     rules.fullDays = yesNoOption(p, QStringLiteral("dias-completos"), rules.fullDays);
+    rules.blocks = blocksOption(p);
     rules.differentDays = yesNoOption(p, QStringLiteral("dias-distintos"), rules.differentDays);
     choices.ease = yesNoOption(p, QStringLiteral("relajar"), choices.ease);
     choices.easeStudents = yesNoOption(p, QStringLiteral("relajar-alumnos"), choices.easeStudents);

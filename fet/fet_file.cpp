@@ -1,6 +1,7 @@
 #include "fet/fet_file.h"
 
 #include "fet/option_blocks.h"
+#include "platform/error.h"
 #include "tables/option_groups.h"
 
 #include <QSet>
@@ -96,6 +97,9 @@ QStringList SchoolRules::described() const
         said << QStringLiteral("Profesores con %1 horas al día como mucho (--horas-dia-profesor %1)").arg(teacherHoursDaily);
     if (fullDays)
         said << kFullDaysText;
+    for (const auto& [subject, length] : blocks)
+        said << (length > 0 ? QStringLiteral("Las horas de «%1» seguidas, de %2 en %2 (--bloques)").arg(subject).arg(length)
+                            : QStringLiteral("Las horas de «%1» seguidas, en un mismo día (--bloques)").arg(subject));
     if (differentDays)
         said << (firmDays ? QStringLiteral("Las horas de una sesión siempre en días distintos, si caben (--dias-distintos si)")
                           : QStringLiteral("Las horas de una sesión en días distintos, si caben (--dias-distintos si)"));
@@ -351,6 +355,23 @@ private:
         m_w.close();
         m_w.open("Activity_Tags_List");
         m_w.close();
+        checkBlockSubjects();
+    }
+
+    // A subject asked in blocks that the document does not have is a typo: said, not ignored.
+    void checkBlockSubjects() const
+    {
+        for (const auto& [subject, length] : m_heading.rules.blocks) {
+            const auto known = [&](const tables::NamedRow& s) {
+                return s.name.trimmed().compare(subject.trimmed(), Qt::CaseInsensitive) == 0
+                    || s.code.trimmed().compare(subject.trimmed(), Qt::CaseInsensitive) == 0;
+            };
+            if (std::none_of(m_school.subjects.begin(), m_school.subjects.end(), known))
+                throw RunError(QStringLiteral("La materia «%1» de --bloques no está entre las materias del documento: "
+                                              "escriba su nombre como lo escribe Escolaria (quintaro-cli codigos "
+                                              "DOC.xml las lista)")
+                                   .arg(subject));
+        }
     }
 
     void writeTeachers()
@@ -446,8 +467,7 @@ private:
             const QStringList students = fetNames(lesson.group, shared.groups, m_groupOf);
             const qint64 first = qint64(m_file.lessonOfActivity.size()) + 1;
             m_firstActivityOf.insert(l, first);
-            if (lesson.hours > 1)
-                m_groupsOfActivities.push_back({first, lesson.hours});
+            spreadOrBlock(lesson, first);
             for (const QString& teacher : teachers)
                 for (const QString& group : QStringList{lesson.group} + shared.groups)
                     if (const QString frame = m_school.frameOfGroup.value(group); !frame.isEmpty())
@@ -647,18 +667,62 @@ private:
             }
     }
 
-    // A lesson's hours on different days where the week has room for them, as FET itself
-    // proposes for split activities (95 %); firm (100 %) when the search asks it.
+    // The block length asked for a lesson's subject (--bloques): 0 for none, else its hours a block.
+    std::optional<int> blockLength(const tables::LessonRow& lesson) const
+    {
+        const QString name = m_subjectName.value(lesson.subject).trimmed();
+        for (const auto& [subject, length] : m_heading.rules.blocks)
+            if (subject.trimmed().compare(name, Qt::CaseInsensitive) == 0
+                || subject.trimmed().compare(lesson.subject.trimmed(), Qt::CaseInsensitive) == 0)
+                return length;
+        return std::nullopt;
+    }
+
+    // A lesson's hours, from its first activity: spread over different days, or, for a subject
+    // asked in blocks, in blocks of consecutive hours (each block on its own day).
+    void spreadOrBlock(const tables::LessonRow& lesson, qint64 first)
+    {
+        std::vector<qint64> spread;
+        const std::optional<int> block = blockLength(lesson);
+        const qint64 length = !block ? 1 : *block > 0 ? *block : lesson.hours;
+        for (qint64 start = first; start < first + lesson.hours; start += length) {
+            spread.push_back(start);
+            std::vector<qint64> together;
+            for (qint64 id = start; id < qMin(start + length, first + lesson.hours); ++id)
+                together.push_back(id);
+            if (together.size() > 1)
+                m_blocks.push_back({std::move(together), m_subjectName.value(lesson.subject, lesson.subject)});
+        }
+        if (spread.size() > 1)
+            m_groupsOfActivities.push_back(std::move(spread));
+    }
+
+    // The hours of a block one after the other, on one day.
+    void writeBlocks()
+    {
+        for (const auto& [ids, subject] : m_blocks)
+            for (size_t i = 0; i + 1 < ids.size(); ++i) {
+                m_w.open("ConstraintTwoActivitiesConsecutive");
+                m_w.number("Weight_Percentage", 100);
+                m_w.number("First_Activity_Id", ids[i]);
+                m_w.number("Second_Activity_Id", ids[i + 1]);
+                m_w.ownConstraintEnd(QStringLiteral("Horas seguidas de %1 (--bloques)").arg(subject));
+                m_w.close();
+            }
+    }
+
+    // A lesson's hours (or blocks) on different days where the week has room for them, as FET
+    // itself proposes for split activities (95 %); firm (100 %) when the search asks it.
     void writeDifferentDays()
     {
-        for (const auto& [first, hours] : m_groupsOfActivities) {
-            if (!m_heading.rules.differentDays || hours > m_grid.days().size())
+        for (const std::vector<qint64>& ids : m_groupsOfActivities) {
+            if (!m_heading.rules.differentDays || qsizetype(ids.size()) > m_grid.days().size())
                 continue;
             m_w.open("ConstraintMinDaysBetweenActivities");
             m_w.number("Weight_Percentage", m_heading.rules.firmDays ? 100 : 95);
             m_w.text("Consecutive_If_Same_Day", QStringLiteral("true"));
-            m_w.number("Number_of_Activities", hours);
-            for (qint64 id = first; id < first + hours; ++id)
+            m_w.number("Number_of_Activities", qint64(ids.size()));
+            for (qint64 id : ids)
                 m_w.number("Activity_Id", id);
             m_w.number("MinDays", 1);
             m_w.ownConstraintEnd();
@@ -741,6 +805,7 @@ private:
         writeLessonsWithoutGroup();
         writeOptionBlocks();
         writeDifferentDays();
+        writeBlocks();
         writeSchoolRules(m_w, m_heading.rules);
         writeFullDays();
         writeEarlierHours();
@@ -774,7 +839,8 @@ private:
     QHash<QString, QString> m_subjectName; // ASIGNOMT.COD -> NOMBRE
     QHash<QString, QString> m_teacherOf; // PROFT.ABREV -> FET name
     QHash<QString, QString> m_groupOf; // GRUPOST.ABREV -> FET name
-    std::vector<std::pair<qint64, qint64>> m_groupsOfActivities; // first id, hours: to spread over days
+    std::vector<std::vector<qint64>> m_groupsOfActivities; // activities to spread over days
+    std::vector<std::pair<std::vector<qint64>, QString>> m_blocks; // consecutive activities, their subject
     QHash<QString, qint64> m_hoursOfGroup; // GRUPOST.ABREV -> the weekly hours of its lessons
     std::map<QString, std::vector<qint64>> m_activitiesOfTeacher; // FET name -> ids
     std::map<QString, QSet<QString>> m_framesOfTeacher; // FET name -> the frames of their lessons' groups

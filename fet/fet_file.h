@@ -24,6 +24,9 @@ struct SchoolRules {
     bool fullDays = true; // each group has class every teaching day, two hours at least, where its week has them
     bool differentDays = true; // a lesson's hours on different days where the week has room (95 %)
     bool firmDays = false; // those different days at 100 %: asked by the search once every hour is placed
+    // Subjects whose lessons' hours go together on one day, by the subject's name or code (without
+    // case), each with the length of its blocks (0: all of a lesson's hours in one). Never eased.
+    std::vector<std::pair<QString, int>> blocks;
 
     // The rules asked, in Spanish, one line each, as the file's comments say them.
     QStringList described() const;

@@ -420,6 +420,12 @@ RulesCarried carryRules(FetFile& file, const QString& previous)
                                       .arg(constraint.name,
                                            comments.isEmpty() ? QString() : QStringLiteral(" («%1»)").arg(comments),
                                            trimmed);
+            if (constraint.name == u"ConstraintTeacherNotAvailableTimes"
+                && constraint.childText(u"Weight_Percentage") == u"100" && constraint.childText(u"Active") != u"false")
+                for (const Node& time : constraint.children)
+                    if (time.name == u"Not_Available_Time")
+                        result.teacherAway[constraint.childText(u"Teacher")].insert(
+                            {time.childText(u"Day"), time.childText(u"Hour")});
             into->push_back(std::move(constraint));
             ++result.kept;
         }

@@ -2,6 +2,9 @@
 
 #include "fet/fet_file.h"
 
+#include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 
 // The school's own rules, kept from one FET file to the next: whatever a school adds in FET's
@@ -15,6 +18,8 @@ struct RulesCarried {
     qint64 rooms = 0; // rooms the school added in FET, carried with them
     QStringList leftOut; // one Spanish line per constraint left out, saying why
     QStringList trimmed; // one per constraint kept with fewer activities, its lessons having fewer hours
+    // The times the kept rules make a teacher not available (at 100 %): FET teacher name -> day, hour.
+    QHash<QString, QSet<QPair<QString, QString>>> teacherAway;
 };
 
 // Carries into `file` every time and space constraint of the FET file at `previous` that

@@ -1,5 +1,6 @@
 #include "fet/school_fit.h"
 
+#include "fet/fet_grid.h"
 #include "fet/option_blocks.h"
 
 #include <QHash>
@@ -43,8 +44,9 @@ qint64 distinctClockPeriods(const tables::SchoolTables& school, const std::vecto
 } // namespace
 
 QStringList teachersOverTheirPeriods(const tables::SchoolTables& school, const OriginalNames& names,
-                                     const tables::PeriodKinds& kinds, int hoursDaily)
+                                     const tables::PeriodKinds& kinds, const FitLimits& limits)
 {
+    const int hoursDaily = limits.teacherHoursDaily;
     QHash<QString, QString> subjectName;
     for (const tables::NamedRow& s : school.subjects)
         if (!subjectName.contains(s.code))
@@ -88,14 +90,19 @@ QStringList teachersOverTheirPeriods(const tables::SchoolTables& school, const O
         QStringList frames(load.frames.begin(), load.frames.end());
         frames.sort();
         const QString key = frames.join(u',');
-        if (!capacityOf.contains(key)) {
+        const QSet<size_t> away = limits.teacherAway.value(teacher);
+        const auto periodsOf = [&](bool withoutAway) {
             std::vector<size_t> periods;
             for (size_t p = 0; p < school.periods.size(); ++p)
-                if (kinds.isTeaching(school.periods[p].kind) && (frames.isEmpty() || load.frames.contains(school.periods[p].frame)))
+                if (kinds.isTeaching(school.periods[p].kind) && (frames.isEmpty() || load.frames.contains(school.periods[p].frame))
+                    && !(withoutAway && away.contains(p)))
                     periods.push_back(p);
-            capacityOf.insert(key, distinctClockPeriods(school, periods, hoursDaily));
-        }
-        const qint64 capacity = capacityOf.value(key);
+            return periods;
+        };
+        if (!capacityOf.contains(key))
+            capacityOf.insert(key, distinctClockPeriods(school, periodsOf(false), hoursDaily));
+        const qint64 whole = capacityOf.value(key);
+        const qint64 capacity = away.isEmpty() ? whole : distinctClockPeriods(school, periodsOf(true), hoursDaily);
         const qint64 hours = load.classes + load.tasks;
         if (hours <= capacity)
             continue;
@@ -106,8 +113,10 @@ QStringList teachersOverTheirPeriods(const tables::SchoolTables& school, const O
         const QString where = frames.size() == 1
             ? QStringLiteral("el marco horario de sus grupos tiene")
             : QStringLiteral("los marcos horarios de sus grupos tienen");
-        const QString limit = hoursDaily >= 0 ? QStringLiteral(" con %1 al día como mucho (--horas-dia-profesor)").arg(hoursDaily)
-                                              : QString();
+        QString limit = hoursDaily >= 0 ? QStringLiteral(" con %1 al día como mucho (--horas-dia-profesor)").arg(hoursDaily)
+                                        : QString();
+        if (capacity < whole)
+            limit += QStringLiteral(" en que sus reglas de FET (--reglas) lo dejan (%1 menos)").arg(whole - capacity);
         problems << QStringLiteral("%1 (%2) tiene %3 horas %4 a la semana, y %5 solo %6 tramos lectivos a horas "
                                    "distintas%7: quite horas a este profesor en Escolaria o repártalas con otro")
                         .arg(teacherName.value(teacher, teacher), teacher)
@@ -120,13 +129,28 @@ QStringList teachersOverTheirPeriods(const tables::SchoolTables& school, const O
 }
 
 SchoolFit schoolFit(const tables::SchoolTables& school, const OriginalNames& names, const tables::PeriodKinds& kinds,
-                    int teacherHoursDaily)
+                    const FitLimits& limits)
 {
     SchoolFit fit;
-    fit.errors = tables::groupsOverTheirPeriods(school, kinds)
-               + teachersOverTheirPeriods(school, names, kinds, teacherHoursDaily);
+    fit.errors = tables::groupsOverTheirPeriods(school, kinds) + teachersOverTheirPeriods(school, names, kinds, limits);
     fit.warnings = tables::unknownKinds(school.periods, kinds) + optionBlocks(school, names).notBlocked;
     return fit;
+}
+
+QHash<QString, QSet<size_t>> awayPeriods(const QHash<QString, QSet<QPair<QString, QString>>>& away,
+                                         const FetFile& file, const tables::SchoolTables& school)
+{
+    const Grid grid(school);
+    QHash<QString, QSet<size_t>> periods;
+    for (auto it = away.cbegin(); it != away.cend(); ++it) {
+        const QString code = file.teacherCodeOfName.value(it.key());
+        if (code.isEmpty())
+            continue;
+        for (const auto& [day, hour] : it.value())
+            if (const int p = grid.periodAt(int(grid.days().indexOf(day)), int(grid.hours().indexOf(hour))); p >= 0)
+                periods[code].insert(size_t(p));
+    }
+    return periods;
 }
 
 } // namespace quintaro::fet

@@ -5,6 +5,7 @@
 #include "platform/whole_file.h"
 #include "platform/xml_document.h"
 #include "fet/fet_refusal.h"
+#include "fet/fet_rules.h"
 #include "fet/school_fit.h"
 #include "run/earlier_timetable.h"
 #include "run/original_names.h"
@@ -86,7 +87,13 @@ FetFileWritten exportForFet(TemporaryExport& exported, Session& session, RunUi& 
                            .arg(periods.join(QStringLiteral("\n  "))));
     }
     // No solver can place what does not fit: said in Spanish, before FET is asked.
-    const fet::SchoolFit fit = fet::schoolFit(school, exported.names(), choices.kinds, choices.rules.teacherHoursDaily);
+    fet::FitLimits limits{choices.rules.teacherHoursDaily, {}};
+    if (!choices.previousRules.isEmpty()) {
+        // The school's own FET rules may keep teachers from some periods.
+        fet::FetFile file = exported.fetFile(choices);
+        limits.teacherAway = fet::awayPeriods(fet::carryRules(file, choices.previousRules).teacherAway, file, school);
+    }
+    const fet::SchoolFit fit = fet::schoolFit(school, exported.names(), choices.kinds, limits);
     if (!fit.errors.isEmpty())
         throw RunError(QStringLiteral("No se ha escrito el archivo de FET: ningún programa puede colocar todas las "
                                       "horas.\n  %1.\nTramos: %2")

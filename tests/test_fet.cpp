@@ -70,7 +70,7 @@ QStringList times(const XmlNode& constraint, const char* element)
 
 TEST(FetFile, OneGridGroupsInTheirOwnFrameBreaksForEverybody)
 {
-    const fet::FetFile file = fet::writeFetFile(twoFrames(), documentNames(), {"escuela.xml", {"M", "T"}, {}, {}});
+    const fet::FetFile file = fet::writeFetFile(twoFrames(), documentNames(), {"escuela.xml", {"M", "T"}, {}, {}, {}});
     const XmlDocument doc = XmlDocument::parse(file.xml);
     EXPECT_EQ(texts(doc, "/fet/Days_List/Day/Name"), (QStringList{"Lunes", "Martes"}));
     EXPECT_EQ(texts(doc, "/fet/Hours_List/Hour/Name"),
@@ -117,7 +117,7 @@ TEST(FetFile, NamesFetWouldConfuseAreKeptApart)
     OriginalNames names;
     names.teacherOfCode.insert(QStringLiteral("JGM1"), QStringLiteral("JGM"));
     s.groups[1].name = QStringLiteral("Curso ESO 1");
-    const XmlDocument doc = XmlDocument::parse(fet::writeFetFile(s, names, {"x.xml", {"M"}, {}, {}}).xml);
+    const XmlDocument doc = XmlDocument::parse(fet::writeFetFile(s, names, {"x.xml", {"M"}, {}, {}, {}}).xml);
     EXPECT_EQ(texts(doc, "/fet/Teachers_List/Teacher/Name"), (QStringList{"JGM", "JGM (JGM1)"}));
     EXPECT_EQ(texts(doc, "/fet/Students_List/Year/Name"), (QStringList{"Curso ESO 1 (ESO 1)", "Curso BACH 1"}));
 }
@@ -142,7 +142,7 @@ TEST(FetSolution, PlacedAndUnplacedHoursAndWhatIsNotOfThisSchool)
 {
     QTemporaryDir temp;
     const tables::SchoolTables school = twoFrames();
-    const fet::FetFile file = fet::writeFetFile(school, {}, {"escuela.xml", {"M", "T"}, {}, {}});
+    const fet::FetFile file = fet::writeFetFile(school, {}, {"escuela.xml", {"M", "T"}, {}, {}, {}});
     const auto read = [&](const QList<QStringList>& rows) {
         return fet::readSolution(fet::findSolution(activitiesFile(temp.path(), rows)), school, file);
     };
@@ -242,10 +242,26 @@ TEST(SchoolFit, TeachersCountedAgainstTheClockTimesOfTheirGroupsFrames)
                           "repártalas con otro"});
     // With at most one hour a day, Şenol Pınar's 2 hours still fit in the 2 days; Ana's 3 (alone) do not.
     names.sharedLessons.clear();
-    EXPECT_EQ(fet::schoolFit(s, names, kinds, 1).errors,
+    EXPECT_EQ(fet::schoolFit(s, names, kinds, {1, {}}).errors,
               QStringList{"Ana Ruiz (ANA) tiene 3 horas de clase a la semana, y el marco horario de sus grupos tiene "
                           "solo 2 tramos lectivos a horas distintas con 1 al día como mucho (--horas-dia-profesor): "
                           "quite horas a este profesor en Escolaria o repártalas con otro"});
+    // The school's FET rules keeping Ana from the first period of both days, named as FET names
+    // them (a time the week does not have is no period).
+    fet::FetFile file = fet::writeFetFile(s, names, {"e.xml", {"M", "T"}, {}, {}, {}});
+    const auto away = fet::awayPeriods({{QStringLiteral("ANA"),
+                                         {{QStringLiteral("Lunes"), QStringLiteral("M 1 08:00-09:00")},
+                                          {QStringLiteral("Martes"), QStringLiteral("M 1 08:00-09:00")},
+                                          {QStringLiteral("Domingo"), QStringLiteral("M 1 08:00-09:00")}}}},
+                                       file, s);
+    ASSERT_EQ(away.value(QStringLiteral("ANA")).size(), 2);
+    for (size_t p : away.value(QStringLiteral("ANA")))
+        EXPECT_EQ(s.periods[p].from, QStringLiteral("08:00"));
+    EXPECT_TRUE(fet::schoolFit(s, names, kinds).errors.isEmpty()); // 3 of M's 4
+    EXPECT_EQ(fet::schoolFit(s, names, kinds, {-1, away}).errors,
+              QStringList{"Ana Ruiz (ANA) tiene 3 horas de clase a la semana, y el marco horario de sus grupos tiene "
+                          "solo 2 tramos lectivos a horas distintas en que sus reglas de FET (--reglas) lo dejan (2 "
+                          "menos): quite horas a este profesor en Escolaria o repártalas con otro"});
 }
 
 // Class every day, two hours at least: asked of a group whose week (its own hours and its
@@ -265,7 +281,7 @@ TEST(FetFile, FullDaysWhereTheWeekHasTheHours)
     const auto minimumOf = [&](const tables::SchoolTables& school, bool asked) {
         fet::SchoolRules rules;
         rules.fullDays = asked;
-        const XmlDocument doc = XmlDocument::parse(fet::writeFetFile(school, documentNames(), {"e.xml", {"M", "T"}, {}, rules}).xml);
+        const XmlDocument doc = XmlDocument::parse(fet::writeFetFile(school, documentNames(), {"e.xml", {"M", "T"}, {}, rules, {}}).xml);
         QStringList found;
         for (const XmlNode& c : doc.select("/fet/Time_Constraints_List/ConstraintStudentsSetMinHoursDaily"))
             found << c.firstChild("Students").text() + u' ' + c.firstChild("Minimum_Hours_Daily").text() + u' '
@@ -333,7 +349,7 @@ TEST(FetRules, CarriedOnlyWhereTheyStillMeanTheSame)
 {
     tables::SchoolTables before = twoFrames();
     before.lessons.push_back({"Historia", "ANA", "G1", "ESO", "1", "A", "", 2, 103}); // activities 4 and 5
-    QByteArray xml = fet::writeFetFile(before, documentNames(), {"e.xml", {"M", "T"}, {}, {}}).xml;
+    QByteArray xml = fet::writeFetFile(before, documentNames(), {"e.xml", {"M", "T"}, {}, {}, {}}).xml;
     const QByteArray rules = R"(
 <ConstraintActivityPreferredStartingTime><Weight_Percentage>100</Weight_Percentage><Activity_Id>1</Activity_Id>
 <Preferred_Day>Lunes</Preferred_Day><Preferred_Hour>M 1 08:00-09:00</Preferred_Hour><Permanently_Locked>false</Permanently_Locked>
@@ -363,7 +379,7 @@ TEST(FetRules, CarriedOnlyWhereTheyStillMeanTheSame)
     now.teachers[1] = {"ANB", "Ana Ruiz"}; // ANA's short name changed
     now.lessons[1].teacher = now.lessons[2].teacher = QStringLiteral("ANB");
     now.lessons[2].hours = 1; // lesson 103 down to one hour
-    fet::FetFile file = fet::writeFetFile(now, documentNames(), {"e.xml", {"M", "T"}, {}, {}});
+    fet::FetFile file = fet::writeFetFile(now, documentNames(), {"e.xml", {"M", "T"}, {}, {}, {}});
     const fet::RulesCarried carried = fet::carryRules(file, previous);
     EXPECT_EQ(carried.leftOut,
               (QStringList{"ConstraintActivityPreferredStartingTime («matemáticas a primera»): la sesión 101 era "
@@ -383,4 +399,33 @@ TEST(FetRules, CarriedOnlyWhereTheyStillMeanTheSame)
     for (const XmlNode& id : trimmed.children("Activity_Id"))
         ids << id.text();
     EXPECT_EQ(ids, (QStringList{"4", "3"}));
+}
+
+// A subject asked in blocks (--bloques): its hours consecutive, each block on its own day, and no
+// different-days rule between the hours of one block; a subject the document lacks is said.
+TEST(FetFile, BlocksOfConsecutiveHours)
+{
+    tables::SchoolTables s = twoFrames();
+    s.lessons[0].hours = 4; // Matemáticas, 1º ESO A: activities 1 to 4
+    const auto constraintsOf = [&](const std::vector<std::pair<QString, int>>& blocks) {
+        fet::SchoolRules rules;
+        rules.blocks = blocks;
+        const XmlDocument doc = XmlDocument::parse(fet::writeFetFile(s, documentNames(), {"e.xml", {"M", "T"}, {}, rules, {}}).xml);
+        QStringList found;
+        for (const XmlNode& c : doc.select("/fet/Time_Constraints_List/ConstraintTwoActivitiesConsecutive"))
+            found << QStringLiteral("seguidas %1-%2").arg(c.firstChild("First_Activity_Id").text(),
+                                                           c.firstChild("Second_Activity_Id").text());
+        for (const XmlNode& c : doc.select("/fet/Time_Constraints_List/ConstraintMinDaysBetweenActivities")) {
+            QStringList ids;
+            for (const XmlNode& id : c.children("Activity_Id"))
+                ids << id.text();
+            found << QStringLiteral("días distintos ") + ids.join(u',');
+        }
+        return found;
+    };
+    EXPECT_TRUE(constraintsOf({}).isEmpty()); // four hours do not fit four days of a two-day week
+    EXPECT_EQ(constraintsOf({{"matemáticas", 2}}), (QStringList{"seguidas 1-2", "seguidas 3-4", "días distintos 1,3"}));
+    EXPECT_EQ(constraintsOf({{"MATEMÁTIC", 0}}), (QStringList{"seguidas 1-2", "seguidas 2-3", "seguidas 3-4"}));
+    EXPECT_TRUE(failsSaying([&] { constraintsOf({{"Matemátics", 2}}); },
+                            {QStringLiteral("La materia «Matemátics» de --bloques no está")}));
 }
