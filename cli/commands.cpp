@@ -60,6 +60,9 @@ const Option kDifferentDays{"dias-distintos", "si|no",
 const Option kFullDays{"dias-completos", "si|no",
                        "Cada grupo tiene clase todos los días, dos horas al menos, si su semana las tiene (por "
                        "omisión si)."};
+const Option kBlocks{"bloques", "MATERIA[:N][,MATERIA[:N]]",
+                     "Materias cuyas horas van seguidas en un mismo día (módulos de FP, talleres): todas las de "
+                     "cada sesión juntas, o de N en N."};
 const Option kTeacherHoursDaily{"horas-dia-profesor", "N|no",
                                 "Horas de clase y tareas que puede tener un profesor en un día (por omisión no: sin "
                                 "límite)."};
@@ -375,7 +378,7 @@ const std::vector<Command>& commands()
          "Escribe el archivo de FET (el generador de horarios libre) del documento, para resolverlo con fet-cl.",
          {{"marcos", "ID[,ID]", "Marcos horarios elegidos (uno o dos), si el documento tiene varios."},
           {"salida", "ARCHIVO", "Dónde escribirlo (por omisión, junto al documento con la extensión .fet)."}, kBreaks,
-          kStudentGaps, kTeacherGaps, kTeacherHoursDaily, kEarly, kFullDays, kDifferentDays, kRules, kReport},
+          kStudentGaps, kTeacherGaps, kTeacherHoursDaily, kEarly, kFullDays, kDifferentDays, kBlocks, kRules, kReport},
          fetFile},
         {"resolver",
          "DOC.xml",
@@ -383,7 +386,7 @@ const std::vector<Command>& commands()
          {{"marcos", "ID[,ID]", "Marcos horarios elegidos (uno o dos), si el documento tiene varios."},
           {"segundos", "N", "Tiempo máximo que FET puede buscar, en segundos (por omisión 300)."},
           {"fet-cl", "RUTA", "El programa fet-cl, si no está en el PATH ni en QUINTARO_FET_CL."}, kBreaks,
-          kStudentGaps, kTeacherGaps, kTeacherHoursDaily, kEarly, kFullDays, kDifferentDays,
+          kStudentGaps, kTeacherGaps, kTeacherHoursDaily, kEarly, kFullDays, kDifferentDays, kBlocks,
           {"relajar", "si|no",
            "Si FET no puede con todas las reglas, probar de nuevo relajándolas una a una, cada vez con --segundos "
            "(por omisión si)."},
@@ -397,7 +400,9 @@ const std::vector<Command>& commands()
          "RESULTADO.xml",
          "Muestra el horario de un documento resultado como rejillas por grupo, profesor y aula (HTML o PDF).",
          {{"html", "ARCHIVO", "Escribe una página HTML con todas las rejillas (una por página al imprimir)."},
-          {"pdf", "ARCHIVO", "Escribe las rejillas como PDF, una por página."},
+          {"pdf", "ARCHIVO",
+           "Escribe las rejillas como PDF, una por página A4 apaisada, y una hoja de guardias por día."},
+          {"centro", "NOMBRE", "El nombre del centro, en la cabecera de cada página."},
           {"grupo", "NOMBRE", "Solo la rejilla de ese grupo."},
           {"profesor", "NOMBRE", "Solo la rejilla de ese profesor (su nombre corto)."},
           {"aula", "NOMBRE", "Solo la rejilla de esa aula."}},

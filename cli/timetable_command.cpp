@@ -61,10 +61,11 @@ int horario(const QCommandLineParser& p, QTextStream& out, QTextStream&)
             << " horas colocadas" << Qt::endl;
     for (const QString& line : table.clashes + table.inBreaks)
         out << "  " << line << Qt::endl;
+    const timetable::PageHeading heading = timetable::pageHeading(p.value(QStringLiteral("centro")).trimmed());
     if (p.isSet(QStringLiteral("html")))
-        writeTo(p.value(QStringLiteral("html")), timetable::timetableHtml(table).toUtf8(), "HTML", out);
+        writeTo(p.value(QStringLiteral("html")), timetable::timetableHtml(table, heading).toUtf8(), "HTML", out);
     if (p.isSet(QStringLiteral("pdf")))
-        writeTo(p.value(QStringLiteral("pdf")), timetable::timetablePdf(table), "PDF", out);
+        writeTo(p.value(QStringLiteral("pdf")), timetable::timetablePdf(table, heading), "PDF", out);
     return Ok;
 }
 

@@ -1,5 +1,7 @@
 #include "gui/fet_options_dialog.h"
 
+#include "gui/app_settings.h"
+
 #include "gui/app_title.h"
 #include "run/fet_solver.h"
 
@@ -21,10 +23,7 @@
 namespace quintaro {
 
 namespace {
-QSettings settings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quintaro"), QStringLiteral("Quintaro"));
-}
+QSettings settings() { return appSettings(); }
 const QString kSecondsKey = QStringLiteral("fet/segundos");
 const QString kRulesKey = QStringLiteral("fet/reglas");
 const QString kEarlierKey = QStringLiteral("fet/partirDe");

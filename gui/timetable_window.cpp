@@ -1,5 +1,6 @@
 #include "gui/timetable_window.h"
 
+#include "gui/app_settings.h"
 #include "gui/app_title.h"
 #include "platform/error.h"
 #include "platform/whole_file.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -26,6 +28,8 @@ namespace quintaro {
 
 namespace {
 constexpr int kGridRole = Qt::UserRole; // the grid's index in the timetable, -1 for a heading
+constexpr int kCoverRole = Qt::UserRole + 1; // the cover sheet's index, -1 for none
+const QString kSchoolKey = QStringLiteral("horario/centro");
 }
 
 TimetableWindow::TimetableWindow(QWidget* parent) : QDialog(parent)
@@ -40,6 +44,17 @@ TimetableWindow::TimetableWindow(QWidget* parent) : QDialog(parent)
     m_summary->setObjectName(QStringLiteral("ResumenHorario"));
     m_summary->setWordWrap(true);
     layout->addWidget(m_summary);
+    auto* schoolRow = new QHBoxLayout;
+    auto* schoolLabel = new QLabel(QStringLiteral("C&entro (en la cabecera de cada página):"), this);
+    m_school = new QLineEdit(appSettings().value(kSchoolKey).toString(), this);
+    m_school->setObjectName(QStringLiteral("NombreCentro"));
+    m_school->setPlaceholderText(QStringLiteral("IES …"));
+    schoolLabel->setBuddy(m_school);
+    connect(m_school, &QLineEdit::editingFinished, this,
+            [this] { appSettings().setValue(kSchoolKey, m_school->text().trimmed()); });
+    schoolRow->addWidget(schoolLabel);
+    schoolRow->addWidget(m_school, 1);
+    layout->addLayout(schoolRow);
     auto* split = new QSplitter(this);
     m_list = new QListWidget(split);
     m_list->setObjectName(QStringLiteral("ListaRejillas"));
@@ -64,7 +79,11 @@ TimetableWindow::TimetableWindow(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     connect(m_list, &QListWidget::currentRowChanged, this, &TimetableWindow::showGrid);
+    // Enter on the list goes to what it shows.
+    connect(m_list, &QListWidget::itemActivated, this, [this] { m_grid->setFocus(); });
 }
+
+timetable::PageHeading TimetableWindow::heading() const { return timetable::pageHeading(m_school->text().trimmed()); }
 
 bool TimetableWindow::open(const QString& path)
 {
@@ -100,15 +119,32 @@ bool TimetableWindow::open(const QString& path)
         heading->setFont(bold);
         heading->setFlags(Qt::ItemIsEnabled);
         heading->setData(kGridRole, -1);
+        heading->setData(kCoverRole, -1);
         for (size_t n = 0; n < m_timetable.grids.size(); ++n)
             if (m_timetable.grids[n].kind == part.kind) {
                 auto* item = new QListWidgetItem(QStringLiteral("  ") + m_timetable.grids[n].label, m_list);
                 item->setData(kGridRole, int(n));
+                item->setData(kCoverRole, -1);
                 if (first < 0)
                     first = m_list->count() - 1;
             }
     }
+    m_cover = timetable::coverSheets(m_timetable);
+    if (!m_cover.empty()) {
+        auto* heading = new QListWidgetItem(QStringLiteral("Guardias y profesores libres"), m_list);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        heading->setFlags(Qt::ItemIsEnabled);
+        heading->setData(kGridRole, -1);
+        for (size_t k = 0; k < m_cover.size(); ++k) {
+            auto* item = new QListWidgetItem(QStringLiteral("  ") + m_timetable.days.value(qsizetype(k)), m_list);
+            item->setData(kGridRole, -1);
+            item->setData(kCoverRole, int(k));
+        }
+    }
     m_list->setCurrentRow(first);
+    m_list->setFocus();
     return true;
 }
 
@@ -116,14 +152,17 @@ void TimetableWindow::showGrid(int row)
 {
     const QListWidgetItem* item = m_list->item(row);
     const int n = item ? item->data(kGridRole).toInt() : -1;
-    if (n < 0 || size_t(n) >= m_timetable.grids.size())
-        return;
-    m_grid->setHtml(timetable::gridHtml(m_timetable.grids[size_t(n)], m_timetable.days));
+    const int k = item ? item->data(kCoverRole).toInt() : -1;
+    if (n >= 0 && size_t(n) < m_timetable.grids.size())
+        m_grid->setHtml(timetable::gridHtml(m_timetable.grids[size_t(n)], m_timetable.days));
+    else if (k >= 0 && size_t(k) < m_cover.size())
+        m_grid->setHtml(timetable::sheetHtml(m_cover[size_t(k)]));
 }
 
 bool TimetableWindow::savePdf(const QString& path)
 {
-    if (const auto failure = writeWholeFile(path, timetable::timetablePdf(m_timetable))) {
+    appSettings().setValue(kSchoolKey, m_school->text().trimmed());
+    if (const auto failure = writeWholeFile(path, timetable::timetablePdf(m_timetable, heading()))) {
         QMessageBox::critical(this, kAppTitle,
                               QStringLiteral("No se puede escribir %1: %2").arg(QDir::toNativeSeparators(path), failure->reason));
         return false;
@@ -164,7 +203,7 @@ void TimetableWindow::print()
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("ImprimirHorario"));
     if (dialog.exec() == QDialog::Accepted)
-        m_grid->document()->print(&printer);
+        timetable::paintTimetable(printer, m_timetable, heading());
 }
 
 } // namespace quintaro

@@ -26,6 +26,8 @@ import tempfile
 from cli_harness import CLI, RUNNER
 
 GENERATOR = os.environ["QUINTARO_GENERATOR"]
+# The timetable page says the day it was made: a fixed day, so that its bytes stay the same.
+os.environ["SOURCE_DATE_EPOCH"] = "1767225600"  # 2026-01-01
 SOURCE = os.environ["QUINTARO_SOURCE_DIR"]
 GOLDEN = os.path.join(SOURCE, "tests", "data", "golden_outputs.txt")
 DETAIL = os.path.join(SOURCE, "tests", "data", "golden_detail.json")

@@ -149,8 +149,12 @@ TEST(Timetable, QualityCountsAndMarksGaps)
         g.cells.assign(g.rows.size(), std::vector<std::vector<timetable::Entry>>(days.size()));
         for (size_t d = 0; d < days.size(); ++d)
             for (size_t r = 0; r < g.rows.size(); ++r)
-                if (const QString subject = QString::fromUtf8(days[d][r]); !subject.isEmpty())
-                    g.cells[r][d].push_back({subject.section(u' ', 0, 0), subject, {}, {}}); // the lesson: its first word
+                if (const QString subject = QString::fromUtf8(days[d][r]); !subject.isEmpty()) {
+                    timetable::Entry entry;
+                    entry.lesson = subject.section(u' ', 0, 0); // the lesson: its first word
+                    entry.subject = entry.baseSubject = subject;
+                    g.cells[r][d].push_back(entry);
+                }
         return g;
     };
     timetable::Timetable t;

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The timetable of the sample school as a person sees it: the HTML in a real browser (Debian's
-headless Chromium: its DOM read back and a picture taken) and the PDF read back with pdftotext.
-Every group, teacher and named room that has a slot has its grid, each group's subjects on its
-own page.
+headless Chromium: its DOM read back and a picture taken) and the PDF read back with pdftotext and
+drawn with pdftoppm. Every group, teacher and named room that has a slot has its grid, each
+group's subjects on its own page, which the grid fills; each page says the school, the document
+and its number; the cover sheets say who is free and on duty, as computed here from the result.
 """
 import html.parser
 import os
@@ -18,6 +19,76 @@ from cli_harness import check, finish, run, sample_round_trip
 
 
 
+
+
+class CoverTables(html.parser.HTMLParser):
+    """The cover sheets of a DOM: for each one, its rows as [label, free, on duty] texts."""
+
+    def __init__(self):
+        super().__init__()
+        self.sheets, self.inside, self.row, self.cell = [], 0, None, None
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "br" and self.cell is not None:
+            self.cell += " "
+        elif tag == "div" and (dict(attrs).get("id") or "").startswith("guardias-"):
+            self.sheets.append([])
+            self.inside = 1
+        elif self.inside and tag == "div":
+            self.inside += 1
+        elif self.inside and tag == "tr":
+            self.row = []
+        elif self.inside and tag in ("td", "th") and self.row is not None:
+            self.cell = ""
+
+    def handle_endtag(self, tag):
+        if self.inside and tag == "div":
+            self.inside -= 1
+        elif self.inside and tag in ("td", "th") and self.cell is not None:
+            self.row.append(self.cell.strip())
+            self.cell = None
+        elif self.inside and tag == "tr" and self.row is not None:
+            self.sheets[-1].append(self.row)
+            self.row = None
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+
+
+def expected_cover(root, day):
+    """Who is free at school and who is on duty at each period of `day` ("0"), from the result's
+    own slots: a teacher is at school from their first to their last hour of the day, counted in
+    their frames' periods one frame after another."""
+    frames = [m.get("nombre") or m.findtext("nombre") for m in root.iter("marcoDeHorario")]
+    frames = [f for f in frames if f] or ["M", "T"]
+    indices = defaultdict(set)  # frame -> its periods' indices
+    for tramo in root.find("marcosDeHorario").iter("tramo"):
+        indices[tramo.findtext("submarco")].add(int(tramo.findtext("indice")))
+    order = sorted(indices, key=lambda f: frames.index(f) if f in frames else len(frames))
+    lesson = {s.get("id"): s for s in root.iter("sesion") if s.get("id")}
+    full = {}
+    for teacher in root.findall("profesores/profesor"):
+        full.setdefault(teacher.findtext("nombre"), teacher.findtext("nombreCompleto"))
+    busy = defaultdict(dict)  # teacher -> (frame, index) -> [duty?]
+    for tramo in root.find("horario").iter("tramo"):
+        if tramo.get("dia") != day:
+            continue
+        aula = tramo.find("aula")
+        teacher, session = aula.findtext("profesor"), lesson[aula.findtext("sesion")]
+        duty = bool(session.findtext("tarea")) and "guardia" in session.findtext("materia").lower()
+        busy[teacher].setdefault((tramo.get("marco"), int(tramo.get("indice"))), []).append(duty)
+    free, on_duty = defaultdict(set), defaultdict(set)
+    for teacher, hours in busy.items():
+        label = f"{full[teacher]} ({teacher})" if full.get(teacher) else teacher
+        rows = [(f, i) for f in order if any(h[0] == f for h in hours) for i in sorted(indices[f])]
+        placed = [n for n, row in enumerate(rows) if row in hours]
+        for row in rows[placed[0]:placed[-1] + 1]:
+            if row not in hours:
+                free[f"{row[0]} {row[1]}"].add(label)
+            elif all(hours[row]):
+                on_duty[f"{row[0]} {row[1]}"].add(label)
+    return free, on_duty
 
 
 class Sections(html.parser.HTMLParser):
@@ -71,11 +142,13 @@ with tempfile.TemporaryDirectory() as tmp:
             teachers.add(aula.findtext("profesor"))
         if aula.get("id"):
             rooms.add(aula.get("id"))
-    expected = {f"Grupo {g}" for g in groups} | {f"Aula {r}" for r in rooms} | {
+    grids = {f"Grupo {g}" for g in groups} | {f"Aula {r}" for r in rooms} | {
         f"Profesor {full[t]} ({t})" if full.get(t) else f"Profesor {t}" for t in teachers}
+    days = ["Lunes", "Martes", "Miércoles", "Jueves", "Viernes"]
+    expected = grids | {f"Guardias y profesores libres: {d}" for d in days}
 
     page, pdf = os.path.join(tmp, "horario.html"), os.path.join(tmp, "horario.pdf")
-    p = run("horario", result, "--html", page, "--pdf", pdf)
+    p = run("horario", result, "--html", page, "--pdf", pdf, "--centro", "IES Río Claro")
     lint = subprocess.run(["xmllint", "--html", "--noout", page], capture_output=True, text=True)
     check(lint.returncode == 0 and not lint.stderr, "the HTML is well-formed: " + lint.stderr)
     with open(page, encoding="utf-8") as f:
@@ -91,6 +164,20 @@ with tempfile.TemporaryDirectory() as tmp:
     titles = [t.strip() for t in sections.titles]
     check(set(titles) == expected and len(titles) == len(expected),
           f"one grid for every group, teacher and room with a slot: {sorted(set(titles) ^ expected)}")
+    # The cover sheet of Monday, period by period, as this test computes it from the slots.
+    covers = CoverTables()
+    covers.feed(dom.stdout)
+    check(len(covers.sheets) == len(days), f"a cover sheet a day: {len(covers.sheets)}")
+    free, on_duty = expected_cover(root, "0")
+    monday = {row[0].split()[0] + " " + row[0].split()[1]: row[1:] for row in covers.sheets[0][1:]}
+    for label, (shown_free, shown_duty) in monday.items():
+        names = lambda text: {n.strip() for n in text.split(", ") if n.strip()}
+        check(names(shown_free) == free[label], f"free on Monday at {label}: {shown_free!r}, not {sorted(free[label])}")
+        check(names(shown_duty) == on_duty[label], f"on duty on Monday at {label}: {shown_duty!r}")
+    check(any(free.values()) and len(monday) >= 6, f"the cover sheet has periods and free teachers: {monday}")
+    check("IES Río Claro" in source and "Lunes" in source, "the page says the school")
+    check(re.search(r"\d+ horas de clase", source) is not None, "each week in figures")
+
     picture = os.path.join(tmp, "horario.png")
     subprocess.run([browser, *flags, f"--screenshot={picture}", "--window-size=1200,1600", "file://" + page],
                    capture_output=True, timeout=120)
@@ -98,6 +185,24 @@ with tempfile.TemporaryDirectory() as tmp:
 
     text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout
     pages = [re.sub(r"\s+", " ", page_text) for page_text in text.split("\f")]
+    count = len(pages) - 1  # pdftotext ends each page with a form feed
+    check(count == len(grids) + len(days), f"a page per grid and per day's cover sheet: {count}")
+    for n, page_text in enumerate(pages[:count], 1):
+        check("IES Río Claro" in page_text and f"página {n} de {count}" in page_text
+              and "ResultadoZentarescuela.xml" in page_text and "hueco" in page_text,
+              f"page {n} says the school, the document, its number and the legend: {page_text[:200]}")
+    # The grid fills its page: drawn small and read back, the table's rules (rows inked across
+    # nine tenths of the page's width) reach over most of its height, not just the top.
+    subprocess.run(["pdftoppm", "-gray", "-r", "40", "-f", "1", "-l", "1", pdf, os.path.join(tmp, "pagina")], check=True)
+    drawn = os.path.join(tmp, [f for f in os.listdir(tmp) if f.startswith("pagina") and f.endswith(".pgm")][0])
+    with open(drawn, "rb") as f:
+        data = f.read()
+    magic, width, height, _ = data.split(maxsplit=4)[:4]
+    width, height = int(width), int(height)
+    pixels = data[-width * height:]
+    rules = [y for y in range(height) if sum(pixels[y * width + x] < 245 for x in range(width)) > 0.9 * width]
+    check(magic == b"P5" and width > height and rules and rules[-1] - rules[0] > 0.7 * height,
+          f"the grid fills its landscape page: its rules from {rules[:1]} to {rules[-1:]} of {height} rows")
     for group, subjects in subjects_of_group.items():
         own = [t for t in pages if f"Grupo {group} " in t]
         check(len(own) == 1, f"the PDF has one page for {group}: {len(own)}")
@@ -120,8 +225,8 @@ with tempfile.TemporaryDirectory() as tmp:
     pages_of_tall = int(re.search(r"Pages:\s+(\d+)", info).group(1))
     text = subprocess.run(["pdftotext", tall_pdf, "-"], capture_output=True, text=True).stdout
     titles = [t for t in text.split("\f") if re.search(r"(Grupo|Profesor|Aula) ", t)]
-    check(pages_of_tall == len(titles) == len(pages) - 1,
-          f"a tall grid takes one page: {pages_of_tall} pages, {len(titles)} with a title, {len(pages) - 1} grids")
+    check(pages_of_tall == count and len(titles) == len(grids),
+          f"a tall grid takes one page: {pages_of_tall} pages, {len(titles)} with a title, {len(grids)} grids")
 
     # One grid alone, and a name that is not there.
     p = run("horario", result, "--grupo", "1º ESO A", "--html", page)

@@ -103,17 +103,20 @@ with tempfile.TemporaryDirectory() as tmp:
     html, pdf = os.path.join(tmp, "horario.html"), os.path.join(tmp, "horario.pdf")
     run("horario", result, "--html", html, "--pdf", pdf)
     page = open(html, encoding="utf-8").read()
-    grids = page.count('<div class="rejilla"')
+    grids = page.count('<div class="rejilla" id="grupo-') + page.count('<div class="rejilla" id="profesor-') \
+        + page.count('<div class="rejilla" id="aula-')
     check(grids == len(GROUPS) + len(TEACHERS), f"a grid for each group and teacher (no lesson uses the laboratory): {grids}")
+    days = page.count('<div class="rejilla" id="guardias-')
     check("Aula de grupo" not in page, "the group's own room is not written in every cell")
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
     pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
-    check(pages == grids, f"one page per grid: {pages} pages for {grids} grids")
-    text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout.split("\f")
+    check(days == 5 and pages == grids + days, f"one page per grid and per day's cover sheet: {pages} pages for {grids} grids")
+    text = [re.sub(r"\s+", " ", t) for t in
+            subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout.split("\f")]
     dan = [t for t in text if "Profesor Daniel Mora" in t]
     check(dan and "Reunión de departamento" in dan[0], "the teacher with only a task has it in their grid")
     ana = [t for t in text if "Profesor Ana Ruiz" in t]
     check(ana and "Guardia de recreo" in ana[0] and "Recreo" in ana[0], "a guardia de recreo in its teacher's break row")
-    check(any("Francés" in t and "Alemán" in t for t in text if "Grupo 1º ESO A" in t and "·" not in t.split("\n")[0]),
+    check(any("Francés" in t and "Alemán" in t for t in text if re.search(r"Grupo 1º ESO A \d+ horas de clase", t)),
           "the whole group's grid shows its options' hours")
 finish()

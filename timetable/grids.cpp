@@ -62,7 +62,8 @@ Entry GridMaker::entryOf(const Slot& s, Grid::Kind kind, const QString& name) co
     const Lesson l = m_model.lessons.value(s.lesson);
     Entry e;
     e.lesson = s.lesson;
-    e.subject = l.subject;
+    e.subject = e.baseSubject = l.subject;
+    e.task = l.task;
     QStringList teachers;
     for (const QString& t : s.teachers)
         teachers << m_model.teacherFullName(t);

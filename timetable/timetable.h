@@ -23,7 +23,9 @@ struct PeriodRow {
 // What one cell shows of one slot.
 struct Entry {
     QString lesson; // the sesion id
-    QString subject; // the materia, in full
+    QString subject; // the materia, in full (an option's in its whole group's grid says whose it is)
+    QString baseSubject; // the materia alone: its colour is the same in every grid
+    bool task = false; // a guardia, a meeting: no class
     QString other; // the teacher in a group's grid, the group in a teacher's or a room's
     QString room; // a named room, outside a room's own grid; empty for the group's own
     bool clash = false; // the grid's owner is in two places at that time

@@ -1,5 +1,7 @@
 #include "timetable/timetable_html.h"
 
+#include "timetable/sheets.h"
+
 #include <QSet>
 
 namespace quintaro::timetable {
@@ -7,22 +9,23 @@ namespace quintaro::timetable {
 namespace {
 QString e(const QString& s) { return s.toHtmlEscaped(); }
 
-QString anchorOf(const Grid& grid, size_t n)
-{
-    const char* kind = grid.kind == Grid::Kind::Group ? "grupo" : grid.kind == Grid::Kind::Teacher ? "profesor" : "aula";
-    return QStringLiteral("%1-%2").arg(QString::fromLatin1(kind)).arg(n + 1);
-}
-
-QString entryHtml(const Entry& entry)
+QString blockHtml(const SheetBlock& block)
 {
     QString classes = QStringLiteral("sesion");
-    if (entry.clash)
+    if (block.clash)
         classes += QStringLiteral(" choque");
-    if (entry.wrongHours)
+    if (block.wrongHours)
         classes += QStringLiteral(" horas");
-    return QStringLiteral("<div class=\"%1\"><b>%2</b><br>%3%4</div>")
-        .arg(classes, e(entry.subject), e(entry.other),
-             entry.room.isEmpty() ? QString() : QStringLiteral("<br><i>%1</i>").arg(e(entry.room)));
+    QStringList lines;
+    if (!block.bold.isEmpty())
+        lines << QStringLiteral("<b>%1</b>").arg(e(block.bold));
+    if (!block.plain.isEmpty() || !block.bold.isEmpty())
+        lines << e(block.plain);
+    if (!block.italic.isEmpty())
+        lines << QStringLiteral("<i>%1</i>").arg(e(block.italic));
+    // The subject's colour, as an attribute where the style sheet is not read (Qt's rich text).
+    const QString colour = block.fill.isEmpty() ? QString() : QStringLiteral(" style=\"background-color: %1\"").arg(block.fill);
+    return QStringLiteral("<div class=\"%1\"%2>%3</div>").arg(classes, colour, lines.join(QStringLiteral("<br>")));
 }
 } // namespace
 
@@ -41,51 +44,56 @@ QString timetableStyle()
         "div.horas { border-left: 4px solid #d08000; padding-left: 2px; }\n"
         "ul.problemas { color: #900000; }\n"
         "div.rejilla { page-break-before: always; break-before: page; }\n"
-        "div.indice ul { columns: 3; }\n");
+        "div.indice ul { columns: 3; }\n"
+        "p.cifras { margin: 0 0 0.5em 0; } p.leyenda, p.origen { font-size: 8pt; color: #444; }\n");
 }
 
-QString gridHtml(const Grid& grid, const QStringList& days)
+QString sheetHtml(const Sheet& sheet)
 {
     // The table's attributes draw its lines where the style sheet is not understood (Qt's PDF).
-    QString html = QStringLiteral("<h2>%1</h2>\n<table class=\"horario\" border=\"1\" cellspacing=\"0\" "
-                                  "cellpadding=\"3\" width=\"100%\">\n<tr><th>Hora</th>")
-                       .arg(e(grid.title));
-    for (const QString& day : days)
-        html += QStringLiteral("<th>%1</th>").arg(e(day));
+    QString html = QStringLiteral("<h2>%1</h2>\n").arg(e(sheet.title));
+    if (!sheet.figures.isEmpty())
+        html += QStringLiteral("<p class=\"cifras\">%1</p>\n").arg(e(sheet.figures));
+    html += QStringLiteral("<table class=\"horario\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n"
+                           "<tr><th>%1</th>")
+                .arg(e(sheet.rowsHeading));
+    for (const QString& column : sheet.columns)
+        html += QStringLiteral("<th>%1</th>").arg(e(column));
     html += QStringLiteral("</tr>\n");
-    for (size_t r = 0; r < grid.rows.size(); ++r) {
-        const PeriodRow& row = grid.rows[r];
-        // A break's row is named as the school names it ("Recreo"), not by its index.
-        const QString label = row.teaching || row.kind.isEmpty() ? QStringLiteral("%1 %2").arg(row.frame).arg(row.index)
-                                                                 : row.kind;
-        html += QStringLiteral("<tr><th>%1<br>%2–%3</th>").arg(e(label), e(row.from), e(row.to));
-        for (size_t d = 0; d < grid.cells[r].size(); ++d) {
-            const bool gap = r < grid.gaps.size() && d < grid.gaps[r].size() && grid.gaps[r][d];
-            html += !row.teaching ? QStringLiteral("<td class=\"recreo\">")
-                  : gap           ? QStringLiteral("<td class=\"hueco\" bgcolor=\"#fff6cc\">hueco")
-                                  : QStringLiteral("<td>");
-            for (const Entry& entry : grid.cells[r][d])
-                html += entryHtml(entry);
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        html += QStringLiteral("<tr><th>%1<br>%2</th>").arg(e(sheet.rows[r].first), e(sheet.rows[r].second));
+        for (const SheetCell& cell : sheet.cells[r]) {
+            html += cell.shaded ? QStringLiteral("<td class=\"recreo\">")
+                  : cell.gap    ? QStringLiteral("<td class=\"hueco\" bgcolor=\"#fff6cc\">hueco")
+                                : QStringLiteral("<td>");
+            for (const SheetBlock& block : cell.blocks)
+                html += blockHtml(block);
             html += QStringLiteral("</td>");
         }
         html += QStringLiteral("</tr>\n");
     }
     html += QStringLiteral("</table>\n");
-    if (!grid.problems.isEmpty()) {
+    if (!sheet.notes.isEmpty()) {
         html += QStringLiteral("<ul class=\"problemas\">");
-        for (const QString& p : grid.problems)
+        for (const QString& p : sheet.notes)
             html += QStringLiteral("<li>%1</li>").arg(e(p));
         html += QStringLiteral("</ul>\n");
     }
     return html;
 }
 
-QString timetableHtml(const Timetable& timetable)
+QString gridHtml(const Grid& grid, const QStringList& days) { return sheetHtml(gridSheet(grid, days, 0)); }
+
+QString timetableHtml(const Timetable& timetable, const PageHeading& heading)
 {
+    const QString whose = heading.school.isEmpty() ? timetable.document : heading.school;
     QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"
                                   "<title>Horario de %1</title>\n<style>\n%2</style>\n</head>\n<body>\n"
-                                  "<h1>Horario de %1</h1>\n")
-                       .arg(e(timetable.document), timetableStyle());
+                                  "<h1>Horario de %1</h1>\n<p class=\"origen\">%3hecho el %4</p>\n"
+                                  "<p class=\"leyenda\">%5</p>\n")
+                       .arg(e(whose), timetableStyle(),
+                            heading.school.isEmpty() ? QString() : e(timetable.document) + QStringLiteral(" · "),
+                            heading.made.toString(QStringLiteral("dd/MM/yyyy")), e(legendText()));
     // What the grids shown mark, counted from them (a filtered view counts only its own).
     QSet<QString> wrongHours, clashCells, inBreaks;
     for (const Grid& grid : timetable.grids)
@@ -118,7 +126,7 @@ QString timetableHtml(const Timetable& timetable)
             if (timetable.grids[n].kind == part.kind) {
                 any = true;
                 html += QStringLiteral("<li><a href=\"#%1\">%2</a></li>\n")
-                            .arg(anchorOf(timetable.grids[n], n), e(timetable.grids[n].label));
+                            .arg(gridAnchor(timetable.grids[n], n), e(timetable.grids[n].label));
             }
         if (!any)
             html += part.kind == Grid::Kind::Room
@@ -126,10 +134,20 @@ QString timetableHtml(const Timetable& timetable)
                         : QStringLiteral("<li>Ninguno.</li>\n");
         html += QStringLiteral("</ul>\n");
     }
+    const std::vector<Sheet> cover = coverSheets(timetable);
+    if (!cover.empty()) {
+        html += QStringLiteral("<h3>Guardias y profesores libres</h3>\n<ul>\n");
+        for (const Sheet& sheet : cover)
+            html += QStringLiteral("<li><a href=\"#%1\">%2</a></li>\n").arg(sheet.anchor, e(sheet.title));
+        html += QStringLiteral("</ul>\n");
+    }
     html += QStringLiteral("</div>\n");
-    for (size_t n = 0; n < timetable.grids.size(); ++n)
-        html += QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n")
-                    .arg(anchorOf(timetable.grids[n], n), gridHtml(timetable.grids[n], timetable.days));
+    for (size_t n = 0; n < timetable.grids.size(); ++n) {
+        const Sheet sheet = gridSheet(timetable.grids[n], timetable.days, n);
+        html += QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet));
+    }
+    for (const Sheet& sheet : cover)
+        html += QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet));
     html += QStringLiteral("</body>\n</html>\n");
     return html;
 }

@@ -1,17 +1,22 @@
 #pragma once
 
 #include "timetable/timetable.h"
+#include "timetable/sheets.h"
 
 #include <QString>
 
 namespace quintaro::timetable {
 
-// One self-contained HTML page: its style inside, no scripts, an index at the top linking each
-// grid, each grid on a page of its own when printed, what is wrong listed under its grid.
-QString timetableHtml(const Timetable& timetable);
+// One self-contained HTML page: its style inside, no scripts, the school and the date at the top,
+// an index linking each grid and cover sheet, each grid with its week in figures and on a page of
+// its own when printed, what is wrong listed under its grid.
+QString timetableHtml(const Timetable& timetable, const PageHeading& heading = {});
 
-// One grid as an HTML table with its title and problems, for the window and the PDF.
+// One grid as an HTML table with its title, figures and problems, for the window.
 QString gridHtml(const Grid& grid, const QStringList& days);
+
+// A sheet (a grid's or a cover sheet) as an HTML table.
+QString sheetHtml(const Sheet& sheet);
 
 // The style both use.
 QString timetableStyle();

@@ -1,60 +1,263 @@
 #include "timetable/timetable_pdf.h"
 
-#include "timetable/timetable_html.h"
+#include "timetable/sheets.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextDocument>
+
+#include <algorithm>
 
 namespace quintaro::timetable {
 
 namespace {
-// Draws one grid on the page, made smaller (and laid out wider in proportion) when it is taller
-// than the page, so that every grid takes exactly one page.
-void drawGrid(QPainter& painter, QPdfWriter& writer, const QString& html)
+constexpr double kLargestText = 12.0, kSmallestText = 4.0; // points, for the cells
+
+QFont font(double points, bool bold = false, bool italic = false)
 {
-    const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(&writer);
-    document.setDefaultStyleSheet(timetableStyle());
-    document.setHtml(html);
-    double scale = 1.0;
-    document.setTextWidth(page.width());
-    // The height changes a little with the width, so the scale is found again once or twice.
-    for (int round = 0; round < 4 && document.size().height() * scale > page.height(); ++round) {
-        scale = std::min(scale, page.height() / document.size().height()) * 0.99;
-        document.setTextWidth(page.width() / scale);
-    }
-    painter.save();
-    painter.scale(scale, scale);
-    document.drawContents(&painter);
-    painter.restore();
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
 }
+
+// Draws one sheet's pages' parts on a device, in device pixels.
+class SheetPainter {
+public:
+    SheetPainter(QPainter& painter, QPaintDevice& device) : m_painter(painter), m_device(device) { }
+
+    // Text wrapped at words in `width`: its height, or -1 when a word alone is wider.
+    double wrappedHeight(const QString& text, const QFont& f, double width) const
+    {
+        if (text.isEmpty())
+            return 0;
+        const QFontMetricsF metrics(f, &m_device);
+        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(word) > width)
+                return -1;
+        return metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
+    }
+
+    // The height a cell's blocks take at `points`, or -1 when a word does not fit its width.
+    double cellHeight(const SheetCell& cell, double points, double width) const
+    {
+        double total = cell.gap && cell.blocks.empty() ? wrappedHeight(QStringLiteral("hueco"), font(points), width) : 0;
+        for (const SheetBlock& b : cell.blocks) {
+            for (const auto& [text, f] : {std::pair{b.bold, font(points, true)}, std::pair{b.plain, font(points)},
+                                          std::pair{b.italic, font(points, false, true)}}) {
+                const double h = wrappedHeight(text, f, width);
+                if (h < 0)
+                    return -1;
+                total += h;
+            }
+            total += points * pointPixels() * 0.3;
+        }
+        return total;
+    }
+
+    double pointPixels() const { return m_device.logicalDpiY() / 72.0; }
+
+    // The largest text (in points) at which every cell fits its place.
+    double textSize(const Sheet& sheet, double cellWidth, double rowHeight, double labelWidth) const
+    {
+        const double pad = 2 * padding();
+        const auto fits = [&](double points) {
+            for (const auto& [label, times] : sheet.rows)
+                if (wrappedHeight(label, font(points, true), labelWidth - pad) < 0
+                    || wrappedHeight(times, font(points * 0.85), labelWidth - pad) < 0)
+                    return false;
+            for (const auto& row : sheet.cells)
+                for (const SheetCell& cell : row) {
+                    const double h = cellHeight(cell, points, cellWidth - pad);
+                    if (h < 0 || h > rowHeight - pad)
+                        return false;
+                }
+            return true;
+        };
+        // Halving over steps of a quarter point.
+        int low = 0, high = int((kLargestText - kSmallestText) * 4);
+        if (fits(kLargestText))
+            return kLargestText;
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (fits(kSmallestText + mid / 4.0))
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        return kSmallestText + low / 4.0;
+    }
+
+    double padding() const { return 1.5 * pointPixels(); }
+
+    // Writes `text` in `rect` from its top, wrapped at words; returns the height used.
+    double write(const QRectF& rect, const QString& text, const QFont& f, Qt::Alignment align = Qt::AlignLeft)
+    {
+        if (text.isEmpty())
+            return 0;
+        m_painter.setFont(f);
+        QRectF used;
+        m_painter.drawText(rect, int(align | Qt::AlignTop | Qt::TextWordWrap), text, &used);
+        return used.height();
+    }
+
+    void drawCell(const QRectF& rect, const SheetCell& cell, double points)
+    {
+        const double pad = padding();
+        if (cell.shaded)
+            m_painter.fillRect(rect, QColor(0xee, 0xee, 0xee));
+        if (cell.gap)
+            m_painter.fillRect(rect, QColor(0xff, 0xf6, 0xcc));
+        // One lesson colours its whole cell; several, each its own band.
+        const bool whole = cell.blocks.size() == 1;
+        if (whole && !cell.blocks.front().fill.isEmpty())
+            m_painter.fillRect(rect, QColor(cell.blocks.front().fill));
+        double y = rect.top() + pad;
+        const double width = rect.width() - 2 * pad;
+        if (cell.gap && cell.blocks.empty())
+            write(QRectF(rect.left() + pad, y, width, rect.bottom() - y), QStringLiteral("hueco"), font(points, false, true));
+        for (const SheetBlock& b : cell.blocks) {
+            const double height = cellHeight(SheetCell{{b}, false, false}, points, width);
+            const QRectF area(rect.left() + pad / 2, y - pad / 2, rect.width() - pad, height + pad / 2);
+            if (!b.fill.isEmpty() && !whole)
+                m_painter.fillRect(area, QColor(b.fill));
+            if (b.wrongHours)
+                m_painter.fillRect(QRectF(area.left(), area.top(), pad, area.height()), QColor(0xd0, 0x80, 0x00));
+            if (b.clash) {
+                m_painter.save();
+                m_painter.setPen(QPen(QColor(0xb0, 0, 0), 2.5 * pointPixels() / 2));
+                m_painter.drawRect(area);
+                m_painter.restore();
+            }
+            y += write(QRectF(rect.left() + pad, y, width, 1e9), b.bold, font(points, true));
+            y += write(QRectF(rect.left() + pad, y, width, 1e9), b.plain, font(points));
+            y += write(QRectF(rect.left() + pad, y, width, 1e9), b.italic, font(points, false, true));
+            y += points * pointPixels() * 0.3;
+        }
+    }
+
+    // The table in `area`: a header row, then the rows sharing the rest of the height.
+    void drawTable(const QRectF& area, const Sheet& sheet)
+    {
+        const double labelWidth = area.width() * 0.1;
+        const double columns = std::max<double>(1, sheet.columns.size());
+        const double cellWidth = (area.width() - labelWidth) / columns;
+        const double headerHeight = 2.2 * 10 * pointPixels();
+        const double rowHeight = (area.height() - headerHeight) / std::max<double>(1, double(sheet.rows.size()));
+        const double points = textSize(sheet, cellWidth, rowHeight, labelWidth);
+        const double pad = padding();
+        QPen line(QColor(0x66, 0x66, 0x66), 0.5 * pointPixels());
+        // Header.
+        m_painter.fillRect(QRectF(area.left(), area.top(), area.width(), headerHeight), QColor(0xe8, 0xe8, 0xf0));
+        write(QRectF(area.left() + pad, area.top() + pad, labelWidth - 2 * pad, headerHeight), sheet.rowsHeading,
+              font(10, true));
+        for (qsizetype c = 0; c < sheet.columns.size(); ++c)
+            write(QRectF(area.left() + labelWidth + c * cellWidth + pad, area.top() + pad, cellWidth - 2 * pad, headerHeight),
+                  sheet.columns.at(c), font(10, true), Qt::AlignHCenter);
+        // Rows.
+        for (size_t r = 0; r < sheet.rows.size(); ++r) {
+            const double top = area.top() + headerHeight + double(r) * rowHeight;
+            const auto& [label, times] = sheet.rows[r];
+            const double used = write(QRectF(area.left() + pad, top + pad, labelWidth - 2 * pad, rowHeight), label,
+                                      font(points, true));
+            write(QRectF(area.left() + pad, top + pad + used, labelWidth - 2 * pad, rowHeight), times, font(points * 0.85));
+            for (size_t c = 0; c < sheet.cells[r].size(); ++c)
+                drawCell(QRectF(area.left() + labelWidth + double(c) * cellWidth, top, cellWidth, rowHeight),
+                         sheet.cells[r][c], points);
+        }
+        // Lines over the fills.
+        m_painter.save();
+        m_painter.setPen(line);
+        m_painter.setBrush(Qt::NoBrush);
+        for (size_t r = 0; r <= sheet.rows.size(); ++r) {
+            const double y = area.top() + headerHeight + double(r) * rowHeight;
+            m_painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        }
+        m_painter.drawLine(QPointF(area.left(), area.top()), QPointF(area.right(), area.top()));
+        for (qsizetype c = 0; c <= sheet.columns.size(); ++c) {
+            const double x = area.left() + labelWidth + double(c) * cellWidth;
+            m_painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        }
+        m_painter.drawLine(QPointF(area.left(), area.top()), QPointF(area.left(), area.bottom()));
+        m_painter.restore();
+    }
+
+    // One page: heading, title, figures, the table, notes and legend.
+    void drawPage(const QRectF& page, const Sheet& sheet, const QString& left, const QString& right)
+    {
+        double y = page.top();
+        const double headingHeight = write(QRectF(page.left(), y, page.width() * 0.5, page.height()), left, font(8, true));
+        write(QRectF(page.left() + page.width() * 0.4, y, page.width() * 0.6, page.height()), right, font(8),
+              Qt::AlignRight);
+        y += headingHeight + 4 * pointPixels();
+        y += write(QRectF(page.left(), y, page.width(), page.height()), sheet.title, font(14, true));
+        y += write(QRectF(page.left(), y, page.width(), page.height()), sheet.figures, font(9)) + 4 * pointPixels();
+        // From the bottom: the legend, then what is wrong.
+        const QString legend = legendText();
+        const double legendHeight = wrappedHeight(legend, font(7), page.width());
+        const QString notes = sheet.notes.join(u' ');
+        const double notesHeight = std::max(0.0, wrappedHeight(notes, font(8), page.width()));
+        double bottom = page.bottom() - legendHeight;
+        write(QRectF(page.left(), bottom, page.width(), legendHeight + 1), legend, font(7));
+        bottom -= notesHeight + (notes.isEmpty() ? 0 : 3 * pointPixels());
+        m_painter.save();
+        m_painter.setPen(QColor(0x90, 0, 0));
+        write(QRectF(page.left(), bottom, page.width(), notesHeight + 1), notes, font(8));
+        m_painter.restore();
+        drawTable(QRectF(page.left(), y, page.width(), bottom - 3 * pointPixels() - y), sheet);
+    }
+
+private:
+    QPainter& m_painter;
+    QPaintDevice& m_device;
+};
 } // namespace
 
-QByteArray timetablePdf(const Timetable& timetable)
+void paintTimetable(QPagedPaintDevice& device, const Timetable& timetable, const PageHeading& heading)
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                     QPageLayout::Millimeter));
+    const std::vector<Sheet> cover = coverSheets(timetable);
+    const int pages = int(timetable.grids.size() + cover.size());
+    const QString left = heading.school.isEmpty() ? timetable.document : heading.school;
+    const QString made = heading.made.toString(QStringLiteral("dd/MM/yyyy"));
+    const auto right = [&](int page) {
+        return (heading.school.isEmpty() ? QString() : timetable.document + QStringLiteral(" · "))
+             + QStringLiteral("hecho el %1 · página %2 de %3").arg(made).arg(page).arg(pages);
+    };
+    QPainter painter(&device);
+    const QRectF page(QPointF(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
+    SheetPainter sheets(painter, device);
+    // A page per sheet, made, drawn and let go: memory does not grow with the number of grids.
+    int number = 0;
+    const auto next = [&](const Sheet& sheet) {
+        if (number++ > 0)
+            device.newPage();
+        sheets.drawPage(page, sheet, left, right(number));
+    };
+    for (size_t n = 0; n < timetable.grids.size(); ++n)
+        next(gridSheet(timetable.grids[n], timetable.days, n));
+    for (const Sheet& sheet : cover)
+        next(sheet);
+    painter.end();
+}
+
+QByteArray timetablePdf(const Timetable& timetable, const PageHeading& heading)
 {
     QByteArray pdf;
     QBuffer out(&pdf);
     out.open(QIODevice::WriteOnly);
     QPdfWriter writer(&out);
-    writer.setTitle(QStringLiteral("Horario de %1").arg(timetable.document));
+    writer.setResolution(300);
+    writer.setTitle(QStringLiteral("Horario de %1").arg(heading.school.isEmpty() ? timetable.document : heading.school));
     writer.setCreator(QStringLiteral("Quintaro"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
-                                     QPageLayout::Millimeter));
-    // A page per grid, each laid out and drawn on its own and let go: memory does not grow with
-    // the number of grids.
-    QPainter painter(&writer);
-    for (size_t n = 0; n < timetable.grids.size(); ++n) {
-        if (n > 0)
-            writer.newPage();
-        drawGrid(painter, writer, gridHtml(timetable.grids[n], timetable.days));
-    }
-    painter.end();
+    paintTimetable(writer, timetable, heading);
     return pdf;
 }
 

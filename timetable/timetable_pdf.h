@@ -1,12 +1,22 @@
 #pragma once
 
+#include "timetable/sheets.h"
 #include "timetable/timetable.h"
 
 #include <QByteArray>
+#include <QString>
+
+class QPagedPaintDevice;
 
 namespace quintaro::timetable {
 
-// The grids as a PDF, one A4 landscape page per grid, drawn by Qt (needs a QGuiApplication).
-QByteArray timetablePdf(const Timetable& timetable);
+// Every grid on a page of its own (A4 landscape), filling it: the rows share the height, the days
+// equal widths, the text as large as fits with no name cut; then one cover sheet per day (who is
+// free and who is on duty at each period). Each page says the school, the document, the date and
+// "página N de M", and carries the legend. Drawn by Qt (needs a QGuiApplication).
+void paintTimetable(QPagedPaintDevice& device, const Timetable& timetable, const PageHeading& heading);
+
+// Those pages as a PDF.
+QByteArray timetablePdf(const Timetable& timetable, const PageHeading& heading = {});
 
 } // namespace quintaro::timetable

@@ -392,9 +392,22 @@ private Q_SLOTS:
             for (int row = 0; row < list->count(); ++row)
                 if (list->item(row)->flags() & Qt::ItemIsSelectable)
                     groups << list->item(row)->text().trimmed();
-            // Picking a group shows its grid.
+            // Picking a group shows its grid, with its week in figures.
             list->setCurrentItem(list->findItems(QStringLiteral("2º ESO A"), Qt::MatchContains).value(0));
             shownGrid = named<QTextBrowser>(view, "Rejilla")->toPlainText();
+            // The list has the keyboard: Down goes on to the next group's grid, Enter to the grid.
+            const int before = list->currentRow();
+            QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(list->currentRow(), before + 1);
+            QVERIFY(named<QTextBrowser>(view, "Rejilla")->toPlainText() != shownGrid);
+            // A day's cover sheet is in the list too.
+            const QListWidgetItem* monday = list->findItems(QStringLiteral("Lunes"), Qt::MatchContains).value(0);
+            QVERIFY(monday);
+            list->setCurrentItem(const_cast<QListWidgetItem*>(monday));
+            QVERIFY(named<QTextBrowser>(view, "Rejilla")->toPlainText().contains(QStringLiteral("Libres en el centro")));
+            // The school's name heads the pages and is remembered for the next time.
+            auto* school = named<QLineEdit>(view, "NombreCentro");
+            school->setText(QStringLiteral("IES Río Claro"));
             // The manual's picture of the view (tools/capture-timetable.sh).
             if (const QString picture = qEnvironmentVariable("QUINTARO_CAPTURA"); !picture.isEmpty())
                 view->grab().save(picture);
@@ -410,7 +423,12 @@ private Q_SLOTS:
         QVERIFY(groups.contains(QStringLiteral("2º ESO A")) && groups.contains(QStringLiteral("1º Bachillerato A")));
         QVERIFY(groups.contains(QStringLiteral("María García López (MGL)")));
         QVERIFY(shownGrid.contains(QStringLiteral("Grupo 2º ESO A")));
+        QVERIFY(shownGrid.contains(QStringLiteral("horas de clase")));
         QVERIFY(readFile(pdf).startsWith("%PDF"));
+        QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quintaro"), QStringLiteral("Quintaro"))
+                     .value(QStringLiteral("horario/centro"))
+                     .toString(),
+                 QStringLiteral("IES Río Claro"));
     }
 
     void afterAnExportTheReportWindowFiltersAndSaves()
