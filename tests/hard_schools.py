@@ -2,7 +2,9 @@
 """Schools no timetable can hold, and schools that only look so, through comprobar, fet and
 resolver with the real fet-cl: a teacher with more hours than their frame's periods is named
 before FET is asked; the halves of a split group that list the same subject first still go at one
-time, each with the other's subject; options with one teacher for both are said, and solved."""
+time, each with the other's subject; options with one teacher for both are said, and solved; a
+subject asked in blocks comes back in consecutive hours, and a teacher over the hours a day allowed
+is named before FET."""
 import os
 import tempfile
 import xml.etree.ElementTree as ET
@@ -97,4 +99,30 @@ with tempfile.TemporaryDirectory() as tmp:
     check(len(placed) == 21, f"every hour placed: {len(placed)}")
     wrong = [(lesson, k) for lesson, k in placed if (k == "Recreo") != (lesson in (5, 6))]
     check(not wrong, f"classes in Lectiva periods, the playground duty in the Recreo: {wrong}")
+
+# A workshop in blocks of two consecutive teaching hours (FET lets the Recreo stand between them),
+# each block on its own day; a teacher whose week does not fit the hours a day allowed is named before FET runs.
+BLOCKS = [(1, "Taller", ["CRU"], ["1º ESO A"], 4), (2, "Lengua", ["ANA"], ["1º ESO A"], 6),
+          (3, "Taller", ["BEA"], ["2º ESO B"], 4), (4, "Lengua", ["ANA"], ["2º ESO B"], 6)]
+with tempfile.TemporaryDirectory() as tmp:
+    doc = os.path.join(tmp, "instituto.xml")
+    open(doc, "w", encoding="utf-8").write(school_xml(BLOCKS, TEACHERS, {"1º ESO A": "M", "2º ESO B": "M"},
+                                                      {"M": (8, WEEK)}))
+    p = run("resolver", doc, "--bloques", "taller:2", "--segundos", "15")
+    root = ET.parse(os.path.join(tmp, "ResultadoZentarinstituto.xml")).getroot()
+    workshop = {}
+    for t in root.find("horario").iter("tramo"):
+        lesson = int(t.find("aula").findtext("sesion"))
+        if lesson in (1, 3):
+            workshop.setdefault(lesson, []).append((t.get("dia"), int(t.get("indice"))))
+    for lesson, hours in workshop.items():
+        days = {}
+        for day, index in hours:
+            days.setdefault(day, []).append(index)
+        check(len(hours) == 4 and len(days) == 2
+              and all(len(i) == 2 and 4 not in i and max(i) - min(i) == (2 if min(i) == 3 else 1) for i in days.values()),
+              f"the workshop of lesson {lesson} in two blocks of two consecutive hours: {sorted(hours)}")
+    p = run("resolver", doc, "--horas-dia-profesor", "2", "--segundos", "30", code=1)
+    check("Ana Ruiz (ANA) tiene 12 horas de clase a la semana" in p.stderr and "--horas-dia-profesor" in p.stderr
+          and "FET dice" not in p.stderr, "a teacher over the hours a day allowed, before FET: " + p.stderr)
 finish()
