@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -32,20 +33,42 @@ class SheetPainter {
 public:
     SheetPainter(QPainter& painter, QPaintDevice& device) : m_painter(painter), m_device(device) { }
 
-    // Text wrapped at words in `width`: its height, or -1 when a word alone is wider.
-    double wrappedHeight(const QString& text, const QFont& f, double width) const
+    // Text wrapped at words in `width`: its height, or -1 when a word alone is wider. Measured
+    // once for each text, font and width: the same names come back in every grid.
+    double wrappedHeight(const QString& text, const QFont& f, double width)
     {
         if (text.isEmpty())
             return 0;
-        const QFontMetricsF metrics(f, &m_device);
-        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
-            if (metrics.horizontalAdvance(word) > width)
-                return -1;
-        return metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(f.pointSizeF())
+                                .arg(int(f.bold()) * 2 + int(f.italic()))
+                                .arg(qRound(width))
+                                .arg(text.size())
+                                .arg(text);
+        if (const auto it = m_heights.constFind(key); it != m_heights.cend())
+            return *it;
+        if (m_heights.size() > 200000)
+            m_heights.clear(); // bounded, however many names a district has
+        const QFontMetricsF& metrics = metricsOf(f);
+        double height = -1;
+        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+        if (std::all_of(words.begin(), words.end(), [&](const QString& w) { return metrics.horizontalAdvance(w) <= width; }))
+            height = metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
+        m_heights.insert(key, height);
+        return height;
+    }
+
+    const QFontMetricsF& metricsOf(const QFont& f)
+    {
+        const QString key = QStringLiteral("%1|%2").arg(f.pointSizeF()).arg(int(f.bold()) * 2 + int(f.italic()));
+        auto it = m_metrics.find(key);
+        if (it == m_metrics.end())
+            it = m_metrics.insert(key, QFontMetricsF(f, &m_device));
+        return *it;
     }
 
     // The height a cell's blocks take at `points`, or -1 when a word does not fit its width.
-    double cellHeight(const SheetCell& cell, double points, double width) const
+    double cellHeight(const SheetCell& cell, double points, double width)
     {
         double total = cell.gap && cell.blocks.empty() ? wrappedHeight(QStringLiteral("hueco"), font(points), width) : 0;
         for (const SheetBlock& b : cell.blocks) {
@@ -64,7 +87,7 @@ public:
     double pointPixels() const { return m_device.logicalDpiY() / 72.0; }
 
     // The largest text (in points) at which every cell fits its place.
-    double textSize(const Sheet& sheet, double cellWidth, double rowHeight, double labelWidth) const
+    double textSize(const Sheet& sheet, double cellWidth, double rowHeight, double labelWidth)
     {
         const double pad = 2 * padding();
         const auto fits = [&](double points) {
@@ -216,6 +239,8 @@ public:
 private:
     QPainter& m_painter;
     QPaintDevice& m_device;
+    QHash<QString, double> m_heights; // wrappedHeight's answers
+    QHash<QString, QFontMetricsF> m_metrics; // by size and style
 };
 } // namespace
 
