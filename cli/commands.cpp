@@ -403,6 +403,11 @@ const std::vector<Command>& commands()
           {"pdf", "ARCHIVO",
            "Escribe las rejillas como PDF, una por página A4 apaisada, y una hoja de guardias por día."},
           {"centro", "NOMBRE", "El nombre del centro, en la cabecera de cada página."},
+          {"ics", "CARPETA",
+           "Escribe en CARPETA un calendario (.ics) por profesor y por grupo, para llevar el horario en el "
+           "teléfono (necesita --inicio)."},
+          {"inicio", "AAAA-MM-DD", "El primer día de clase del curso, para --ics."},
+          {"fin", "AAAA-MM-DD", "El último día de clase (por omisión, el 30 de junio siguiente), para --ics."},
           {"grupo", "NOMBRE", "Solo la rejilla de ese grupo."},
           {"profesor", "NOMBRE", "Solo la rejilla de ese profesor (su nombre corto)."},
           {"aula", "NOMBRE", "Solo la rejilla de esa aula."}},

@@ -6,6 +6,7 @@
 #include "platform/whole_file.h"
 #include "timetable/timetable_html.h"
 #include "timetable/timetable_pdf.h"
+#include "timetable/calendar.h"
 #include "timetable/quality.h"
 
 #include <QDir>
@@ -26,6 +27,43 @@ void writeTo(const QString& path, const QByteArray& content, const char* what, Q
         throw RunError(QStringLiteral("No se puede escribir el %1 %2: %3")
                            .arg(QString::fromUtf8(what), QDir::toNativeSeparators(path), failure->reason));
     out << "Escrito " << what << ": " << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) << Qt::endl;
+}
+QDate dateOption(const QCommandLineParser& p, const QString& name)
+{
+    const QDate day = QDate::fromString(p.value(name).trimmed(), Qt::ISODate);
+    if (!day.isValid())
+        throw UsageError(QStringLiteral("--%1 necesita una fecha como 2026-09-14 (no '%2')").arg(name, p.value(name)));
+    return day;
+}
+
+// --ics CARPETA: a calendar per teacher and group, from --inicio to --fin.
+void writeCalendars(const QCommandLineParser& p, const timetable::Timetable& table, const timetable::PageHeading& heading,
+                    QTextStream& out)
+{
+    if (!p.isSet(QStringLiteral("inicio")))
+        throw UsageError(QStringLiteral("--ics necesita --inicio AAAA-MM-DD, el primer día de clase del curso"));
+    timetable::CalendarSpan span{dateOption(p, QStringLiteral("inicio")), {}, heading.made};
+    span.last = p.isSet(QStringLiteral("fin")) ? dateOption(p, QStringLiteral("fin"))
+                                               : QDate(span.first.year() + (span.first.month() >= 7 ? 1 : 0), 6, 30);
+    if (span.last < span.first)
+        throw UsageError(QStringLiteral("--fin (%1) es anterior a --inicio (%2)")
+                             .arg(span.last.toString(Qt::ISODate), span.first.toString(Qt::ISODate)));
+    const QString folder = QFileInfo(p.value(QStringLiteral("ics"))).absoluteFilePath();
+    if (!QDir().mkpath(folder))
+        throw RunError(QStringLiteral("No se puede crear la carpeta %1 para los calendarios").arg(QDir::toNativeSeparators(folder)));
+    const timetable::CalendarsWritten written =
+        timetable::writeCalendars(table, span, [&](const QString& name, const QByteArray& content) {
+            const QString path = QDir(folder).filePath(name);
+            if (const auto failure = writeWholeFile(path, content))
+                throw RunError(QStringLiteral("No se puede escribir el calendario %1: %2")
+                                   .arg(QDir::toNativeSeparators(path), failure->reason));
+        });
+    out << "Escritos " << written.files << " calendarios (" << written.events << " horas a la semana, del "
+        << span.first.toString(QStringLiteral("dd/MM/yyyy")) << " al " << span.last.toString(QStringLiteral("dd/MM/yyyy"))
+        << ") en " << QDir::toNativeSeparators(folder) << '.' << Qt::endl;
+    if (written.withoutTimes > 0)
+        out << "Aviso: " << written.withoutTimes
+            << " horas no van a los calendarios porque su tramo no tiene horas de entrada y salida legibles." << Qt::endl;
 }
 } // namespace
 
@@ -66,6 +104,8 @@ int horario(const QCommandLineParser& p, QTextStream& out, QTextStream&)
         writeTo(p.value(QStringLiteral("html")), timetable::timetableHtml(table, heading).toUtf8(), "HTML", out);
     if (p.isSet(QStringLiteral("pdf")))
         writeTo(p.value(QStringLiteral("pdf")), timetable::timetablePdf(table, heading), "PDF", out);
+    if (p.isSet(QStringLiteral("ics")))
+        writeCalendars(p, table, heading, out);
     return Ok;
 }
 

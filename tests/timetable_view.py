@@ -228,6 +228,30 @@ with tempfile.TemporaryDirectory() as tmp:
     check(pages_of_tall == count and len(titles) == len(grids),
           f"a tall grid takes one page: {pages_of_tall} pages, {len(titles)} with a title, {len(grids)} grids")
 
+    # The calendars: one per teacher and group, read back by a calendar library; each hour of
+    # 1º ESO A a weekly event from the first such weekday of the course at its period's times.
+    import icalendar
+    folder = os.path.join(tmp, "calendarios")
+    p = run("horario", result, "--ics", folder, "--inicio", "2026-09-14", "--fin", "2027-06-22")
+    files = sorted(os.listdir(folder))
+    check(len(files) == len(groups) + len(teachers) and "grupo 1º ESO A.ics" in files, f"a calendar each: {files}")
+    times = {(t.findtext("submarco"), t.findtext("dia"), t.findtext("indice")): t.findtext("horaEntrada")
+             for t in root.find("marcosDeHorario").iter("tramo")}
+    wanted = sorted((int(t.get("dia")), times[(t.get("marco"), t.get("dia"), t.get("indice"))])
+                    for t in root.find("horario").iter("tramo")
+                    if group_of[t.find("aula").findtext("sesion")] == "1º ESO A")
+    with open(os.path.join(folder, "grupo 1º ESO A.ics"), "rb") as f:
+        calendar = icalendar.Calendar.from_ical(f.read())
+    events = [e for e in calendar.walk("VEVENT")]
+    got = sorted((e.decoded("DTSTART").weekday(), e.decoded("DTSTART").strftime("%H:%M")) for e in events)
+    check(got == wanted, f"1º ESO A's hours as events: {got[:3]}… not {wanted[:3]}…")
+    check(all(e.decoded("DTSTART").date().isoformat() >= "2026-09-14" and e.decoded("DTSTART").day - 14 < 7
+              and e["RRULE"]["FREQ"] == ["WEEKLY"] and e["RRULE"]["UNTIL"][0].date().isoformat() == "2027-06-22"
+              for e in events), "each a weekly event from the course's first week to its last day")
+    check(len({str(e["UID"]) for e in events}) == len(events), "each event its own UID")
+    p = run("horario", result, "--ics", folder, code=2)
+    check("--inicio" in p.stderr, "--ics without the course's first day is a usage error: " + p.stderr)
+
     # One grid alone, and a name that is not there.
     p = run("horario", result, "--grupo", "1º ESO A", "--html", page)
     with open(page, encoding="utf-8") as f:

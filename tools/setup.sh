@@ -15,7 +15,7 @@ QUINTARO_RUN_PACKAGES=(
 # the timetable back.
 QUINTARO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libxml2-utils
-    python3 python3-dbfread strace fet chromium poppler-utils
+    python3 python3-dbfread python3-icalendar strace fet chromium poppler-utils
 )
 
 # The Windows build: the cross compiler, Wine to run its tests, NSIS for the installer, and what
