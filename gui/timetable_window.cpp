@@ -4,6 +4,7 @@
 #include "gui/app_title.h"
 #include "platform/error.h"
 #include "platform/whole_file.h"
+#include "timetable/overview.h"
 #include "timetable/timetable_html.h"
 #include "timetable/timetable_pdf.h"
 
@@ -129,16 +130,16 @@ bool TimetableWindow::open(const QString& path)
                     first = m_list->count() - 1;
             }
     }
-    m_cover = timetable::coverSheets(m_timetable);
+    m_cover = timetable::summarySheets(m_timetable);
     if (!m_cover.empty()) {
-        auto* heading = new QListWidgetItem(QStringLiteral("Guardias y profesores libres"), m_list);
+        auto* heading = new QListWidgetItem(QStringLiteral("Cuadrantes y guardias"), m_list);
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
         heading->setFlags(Qt::ItemIsEnabled);
         heading->setData(kGridRole, -1);
         for (size_t k = 0; k < m_cover.size(); ++k) {
-            auto* item = new QListWidgetItem(QStringLiteral("  ") + m_timetable.days.value(qsizetype(k)), m_list);
+            auto* item = new QListWidgetItem(QStringLiteral("  ") + m_cover[k].title, m_list);
             item->setData(kGridRole, -1);
             item->setData(kCoverRole, int(k));
         }

@@ -42,7 +42,7 @@ private:
     QListWidget* m_list = nullptr;
     QTextBrowser* m_grid = nullptr;
     QLineEdit* m_school = nullptr;
-    std::vector<timetable::Sheet> m_cover; // a cover sheet per day
+    std::vector<timetable::Sheet> m_cover; // the overviews and a cover sheet per day
 };
 
 } // namespace quintaro

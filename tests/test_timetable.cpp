@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "test_support.h"
 #include "timetable/timetable.h"
+#include "timetable/overview.h"
 #include "timetable/timetable_html.h"
 #include "timetable/quality.h"
 
@@ -111,7 +112,9 @@ TEST(Timetable, GridsPerGroupTeacherAndRoomWithBothFaultsMarked)
     EXPECT_EQ(gridOf(t, Grid::Kind::Group, QStringLiteral("1º A")).cells[0][0][0].other, QStringLiteral("Ana Ruiz"));
 
     const QString html = timetable::timetableHtml(t);
-    EXPECT_EQ(html.count(QStringLiteral("class=\"sesion choque\"")), 4); // ANA's two and 1º B's two
+    // ANA's two and 1º B's two in their grids, and 1º B's cell in the groups' overview (ANA, the
+    // only teacher, has none).
+    EXPECT_EQ(html.count(QStringLiteral("class=\"sesion choque\"")), 5);
     EXPECT_TRUE(html.contains(QStringLiteral("class=\"sesion horas\"")));
     EXPECT_TRUE(html.contains(QStringLiteral("<li>Sesión 101 (Matemáticas): 1 de 2 horas colocadas.</li>")));
 }
@@ -256,4 +259,48 @@ TEST(Timetable, SecondTeachersOptionsAndBreaks)
     EXPECT_TRUE(html.contains(QStringLiteral("<th>Recreo<br>09:00–09:00</th>")));
     EXPECT_FALSE(html.contains(QStringLiteral("Aula de grupo")));
     EXPECT_TRUE(html.contains(QStringLiteral("clases en recreos: 1")));
+}
+
+// The school at a glance: short names with their key, a row per teacher, a column per teaching
+// period of the frame's week, split past kOverviewRows rows.
+TEST(Timetable, OverviewsShortenNamesAndSplitPages)
+{
+    const struct {
+        const char* name;
+        const char* brief;
+    } names[] = {{"1º ESO A", "1ºEA"}, {"Lengua Castellana y Literatura", "LCyL"}, {"Latín", "Latín"},
+                 {"Guardia de patio", "GdP"}, {"  2º   BACH  B ", "2ºBB"}};
+    for (const auto& n : names)
+        EXPECT_EQ(timetable::shortName(QString::fromUtf8(n.name)), QString::fromUtf8(n.brief)) << n.name;
+
+    timetable::Timetable t;
+    t.days = QStringList{"Lunes", "Martes"};
+    const auto teacher = [&](int n) {
+        Grid g;
+        g.kind = Grid::Kind::Teacher;
+        g.name = QStringLiteral("T%1").arg(n);
+        g.label = QStringLiteral("Teacher %1").arg(n);
+        g.rows = {{"M", 1, "08:00", "09:00", true, {}}, {"M", 2, "09:00", "09:30", false, "Recreo"},
+                  {"M", 3, "09:30", "10:30", true, {}}};
+        g.cells.assign(3, std::vector<std::vector<timetable::Entry>>(2));
+        timetable::Entry e;
+        e.lesson = QString::number(n);
+        e.subject = e.baseSubject = QStringLiteral("Matemáticas");
+        e.other = QStringLiteral("1º ESO A");
+        g.cells[n % 2 == 0 ? 0 : 2][1].push_back(e);
+        return g;
+    };
+    for (size_t n = 0; n < timetable::kOverviewRows + 1; ++n)
+        t.grids.push_back(teacher(int(n)));
+    const std::vector<timetable::Sheet> sheets = timetable::overviewSheets(t);
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].title, QStringLiteral("Profesores, marco M (1 de 2)"));
+    EXPECT_EQ(sheets[0].columns, (QStringList{"Lu 1", "Lu 3", "Ma 1", "Ma 3"})); // the Recreo is no column
+    EXPECT_EQ(sheets[0].rows.size(), timetable::kOverviewRows);
+    EXPECT_EQ(sheets[1].rows.size(), 1u);
+    EXPECT_EQ(sheets[0].rows[1].first, QStringLiteral("Teacher 1"));
+    ASSERT_EQ(sheets[0].cells[1][3].blocks.size(), 1u); // Teacher 1: Tuesday's third period
+    EXPECT_EQ(sheets[0].cells[1][3].blocks[0].plain, QStringLiteral("1ºEA"));
+    EXPECT_TRUE(sheets[0].cells[1][2].blocks.empty());
+    EXPECT_EQ(sheets[0].key, QStringLiteral("Clave: 1ºEA: 1º ESO A"));
 }

@@ -162,8 +162,11 @@ with tempfile.TemporaryDirectory() as tmp:
     sections = Sections()
     sections.feed(dom.stdout)
     titles = [t.strip() for t in sections.titles]
-    check(set(titles) == expected and len(titles) == len(expected),
-          f"one grid for every group, teacher and room with a slot: {sorted(set(titles) ^ expected)}")
+    overviews = [t for t in titles if re.fullmatch(r"(Profesores|Grupos|Aulas), marco \w+( \(\d+ de \d+\))?", t)]
+    check("Profesores, marco M" in overviews and "Grupos, marco M" in overviews,
+          f"the overviews of teachers and groups: {overviews}")
+    check(set(titles) - set(overviews) == expected and len(titles) == len(expected) + len(overviews),
+          f"one grid for every group, teacher and room with a slot: {sorted((set(titles) - set(overviews)) ^ expected)}")
     # The cover sheet of Monday, period by period, as this test computes it from the slots.
     covers = CoverTables()
     covers.feed(dom.stdout)
@@ -186,7 +189,8 @@ with tempfile.TemporaryDirectory() as tmp:
     text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout
     pages = [re.sub(r"\s+", " ", page_text) for page_text in text.split("\f")]
     count = len(pages) - 1  # pdftotext ends each page with a form feed
-    check(count == len(grids) + len(days), f"a page per grid and per day's cover sheet: {count}")
+    check(count == len(grids) + len(overviews) + len(days),
+          f"a page per grid, per overview and per day's cover sheet: {count}")
     for n, page_text in enumerate(pages[:count], 1):
         check("IES Río Claro" in page_text and f"página {n} de {count}" in page_text
               and "ResultadoZentarescuela.xml" in page_text and "hueco" in page_text,
@@ -224,7 +228,7 @@ with tempfile.TemporaryDirectory() as tmp:
     info = subprocess.run(["pdfinfo", tall_pdf], capture_output=True, text=True).stdout
     pages_of_tall = int(re.search(r"Pages:\s+(\d+)", info).group(1))
     text = subprocess.run(["pdftotext", tall_pdf, "-"], capture_output=True, text=True).stdout
-    titles = [t for t in text.split("\f") if re.search(r"(Grupo|Profesor|Aula) ", t)]
+    titles = [t for t in text.split("\f") if re.search(r"(Grupo|Profesor|Aula) ", t) and ", marco " not in t]
     check(pages_of_tall == count and len(titles) == len(grids),
           f"a tall grid takes one page: {pages_of_tall} pages, {len(titles)} with a title, {len(grids)} grids")
 

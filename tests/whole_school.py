@@ -107,10 +107,12 @@ with tempfile.TemporaryDirectory() as tmp:
         + page.count('<div class="rejilla" id="aula-')
     check(grids == len(GROUPS) + len(TEACHERS), f"a grid for each group and teacher (no lesson uses the laboratory): {grids}")
     days = page.count('<div class="rejilla" id="guardias-')
+    overviews = page.count('<div class="rejilla" id="cuadrante-')
     check("Aula de grupo" not in page, "the group's own room is not written in every cell")
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
     pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
-    check(days == 5 and pages == grids + days, f"one page per grid and per day's cover sheet: {pages} pages for {grids} grids")
+    check(days == 5 and overviews >= 2 and pages == grids + overviews + days,
+          f"one page per grid, overview and day's cover sheet: {pages} pages for {grids} grids")
     text = [re.sub(r"\s+", " ", t) for t in
             subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout.split("\f")]
     dan = [t for t in text if "Profesor Daniel Mora" in t]

@@ -46,6 +46,7 @@ struct Sheet {
     std::vector<std::pair<QString, QString>> rows; // each row's label and times ("M 1", "08:00–09:00")
     std::vector<std::vector<SheetCell>> cells; // [row][column]
     QStringList notes; // what is wrong, one sentence each
+    QString key; // what the short names stand for ("Clave: 1ºEA: 1º ESO A; …"); empty: none
 };
 
 // "grupo-3": the link target of the n-th grid (from 0).

@@ -1,5 +1,6 @@
 #include "timetable/timetable_html.h"
 
+#include "timetable/overview.h"
 #include "timetable/sheets.h"
 
 #include <QSet>
@@ -45,6 +46,7 @@ QString timetableStyle()
         "ul.problemas { color: #900000; }\n"
         "div.rejilla { page-break-before: always; break-before: page; }\n"
         "div.indice ul { columns: 3; }\n"
+        "p.clave { font-size: 8pt; }\n"
         "p.cifras { margin: 0 0 0.5em 0; } p.leyenda, p.origen { font-size: 8pt; color: #444; }\n");
 }
 
@@ -73,6 +75,8 @@ QString sheetHtml(const Sheet& sheet)
         html += QStringLiteral("</tr>\n");
     }
     html += QStringLiteral("</table>\n");
+    if (!sheet.key.isEmpty())
+        html += QStringLiteral("<p class=\"clave\">%1</p>\n").arg(e(sheet.key));
     if (!sheet.notes.isEmpty()) {
         html += QStringLiteral("<ul class=\"problemas\">");
         for (const QString& p : sheet.notes)
@@ -134,10 +138,10 @@ QString timetableHtml(const Timetable& timetable, const PageHeading& heading)
                         : QStringLiteral("<li>Ninguno.</li>\n");
         html += QStringLiteral("</ul>\n");
     }
-    const std::vector<Sheet> cover = coverSheets(timetable);
-    if (!cover.empty()) {
-        html += QStringLiteral("<h3>Guardias y profesores libres</h3>\n<ul>\n");
-        for (const Sheet& sheet : cover)
+    const std::vector<Sheet> summary = summarySheets(timetable);
+    if (!summary.empty()) {
+        html += QStringLiteral("<h3>Cuadrantes y guardias</h3>\n<ul>\n");
+        for (const Sheet& sheet : summary)
             html += QStringLiteral("<li><a href=\"#%1\">%2</a></li>\n").arg(sheet.anchor, e(sheet.title));
         html += QStringLiteral("</ul>\n");
     }
@@ -146,7 +150,7 @@ QString timetableHtml(const Timetable& timetable, const PageHeading& heading)
         const Sheet sheet = gridSheet(timetable.grids[n], timetable.days, n);
         html += QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet));
     }
-    for (const Sheet& sheet : cover)
+    for (const Sheet& sheet : summary)
         html += QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet));
     html += QStringLiteral("</body>\n</html>\n");
     return html;

@@ -1,5 +1,6 @@
 #include "timetable/timetable_pdf.h"
 
+#include "timetable/overview.h"
 #include "timetable/sheets.h"
 
 #include <QBuffer>
@@ -178,11 +179,17 @@ public:
         QPen line(QColor(0x66, 0x66, 0x66), 0.5 * pointPixels());
         // Header.
         m_painter.fillRect(QRectF(area.left(), area.top(), area.width(), headerHeight), QColor(0xe8, 0xe8, 0xf0));
+        // The headings as large as the cells' text allows (never above 10 points), on one line.
+        double headingPoints = std::min(10.0, points + 1);
+        for (const QString& heading : sheet.columns)
+            while (headingPoints > kSmallestText
+                   && metricsOf(font(headingPoints, true)).horizontalAdvance(heading) > cellWidth - 2 * pad)
+                headingPoints -= 0.5;
         write(QRectF(area.left() + pad, area.top() + pad, labelWidth - 2 * pad, headerHeight), sheet.rowsHeading,
-              font(10, true));
+              font(headingPoints, true));
         for (qsizetype c = 0; c < sheet.columns.size(); ++c)
             write(QRectF(area.left() + labelWidth + c * cellWidth + pad, area.top() + pad, cellWidth - 2 * pad, headerHeight),
-                  sheet.columns.at(c), font(10, true), Qt::AlignHCenter);
+                  sheet.columns.at(c), font(headingPoints, true), Qt::AlignHCenter);
         // Rows.
         for (size_t r = 0; r < sheet.rows.size(); ++r) {
             const double top = area.top() + headerHeight + double(r) * rowHeight;
@@ -224,10 +231,13 @@ public:
         // From the bottom: the legend, then what is wrong.
         const QString legend = legendText();
         const double legendHeight = wrappedHeight(legend, font(7), page.width());
+        const double keyHeight = std::max(0.0, wrappedHeight(sheet.key, font(7), page.width()));
         const QString notes = sheet.notes.join(u' ');
         const double notesHeight = std::max(0.0, wrappedHeight(notes, font(8), page.width()));
         double bottom = page.bottom() - legendHeight;
         write(QRectF(page.left(), bottom, page.width(), legendHeight + 1), legend, font(7));
+        bottom -= keyHeight + (sheet.key.isEmpty() ? 0 : 2 * pointPixels());
+        write(QRectF(page.left(), bottom, page.width(), keyHeight + 1), sheet.key, font(7));
         bottom -= notesHeight + (notes.isEmpty() ? 0 : 3 * pointPixels());
         m_painter.save();
         m_painter.setPen(QColor(0x90, 0, 0));
@@ -248,8 +258,8 @@ void paintTimetable(QPagedPaintDevice& device, const Timetable& timetable, const
 {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                      QPageLayout::Millimeter));
-    const std::vector<Sheet> cover = coverSheets(timetable);
-    const int pages = int(timetable.grids.size() + cover.size());
+    const std::vector<Sheet> summary = summarySheets(timetable);
+    const int pages = int(timetable.grids.size() + summary.size());
     const QString left = heading.school.isEmpty() ? timetable.document : heading.school;
     const QString made = heading.made.toString(QStringLiteral("dd/MM/yyyy"));
     const auto right = [&](int page) {
@@ -268,7 +278,7 @@ void paintTimetable(QPagedPaintDevice& device, const Timetable& timetable, const
     };
     for (size_t n = 0; n < timetable.grids.size(); ++n)
         next(gridSheet(timetable.grids[n], timetable.days, n));
-    for (const Sheet& sheet : cover)
+    for (const Sheet& sheet : summary)
         next(sheet);
     painter.end();
 }
