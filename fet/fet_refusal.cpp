@@ -50,6 +50,9 @@ Refusal refusalInSpanish(const QStringList& fetMessages, const FetFile& file, co
         QStringLiteral("number of hours for \\w+ is (\\d+) and you have only (\\d+) free slots"));
     static const QRegularExpression week(
         QStringLiteral("number of hours for \\w+ is (\\d+) and you have only (\\d+) days x (\\d+) hours"));
+    static const QRegularExpression maxDays(QStringLiteral(
+        "number of hours for \\w+ is (\\d+) and you have only (\\d+) allowed days from constraint \\w+ max days per "
+        "week x (\\d+) hours"));
     static const QRegularExpression available(
         QStringLiteral("total hours for this \\w+ is (\\d+) and the number of available slots is.*?(\\d+)\\.?\\s*$"));
     Refusal refusal;
@@ -71,6 +74,12 @@ Refusal refusalInSpanish(const QStringList& fetMessages, const FetFile& file, co
             else if (const auto m = week.match(message); m.hasMatch())
                 sentence = QStringLiteral("%1 tiene %2 horas y la semana solo %3 días de %4 tramos")
                                .arg(person, m.captured(1), m.captured(2), m.captured(3));
+            else if (const auto m = maxDays.match(message); m.hasMatch())
+                sentence = QStringLiteral("%1 tiene %2 horas y sus reglas de FET le dejan venir %3 como mucho, de %4 "
+                                          "tramos cada uno")
+                               .arg(person, m.captured(1),
+                                    m.captured(2) == u"1" ? QStringLiteral("1 día") : m.captured(2) + QStringLiteral(" días"),
+                                    m.captured(3));
             else if (const auto m = available.match(message); m.hasMatch())
                 sentence = QStringLiteral("%1 tiene %2 horas y solo %3 tramos disponibles, contando sus reglas de FET "
                                           "(días como mucho, horas no disponible) y los descansos")

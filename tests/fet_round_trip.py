@@ -290,8 +290,8 @@ with tempfile.TemporaryDirectory() as tmp:
     check("María García López (MGL) tiene 105 horas de clase a la semana, y los marcos horarios de sus grupos tienen "
           "solo 50 tramos lectivos" in p.stderr, "a teacher over their periods is told before FET runs: " + p.stderr)
 
-    # What only FET can find, from the school's own rules: a teacher not available four days of
-    # five. Told in Spanish with the teacher's name, and not eased (easing cannot help).
+    # The school's own rules taking periods from a teacher: not available four days of five.
+    # Counted before FET runs, told in Spanish with the teacher's name, and not eased.
     p = run("fet", doc, "--marcos", "M,T", "--salida", os.path.join(tmp, "reglas.fet"))
     rules = ET.parse(os.path.join(tmp, "reglas.fet"))
     days = [d.findtext("Name") for d in rules.getroot().findall("Days_List/Day")]
@@ -306,10 +306,29 @@ with tempfile.TemporaryDirectory() as tmp:
     ET.SubElement(away, "Active").text, ET.SubElement(away, "Comments").text = "true", "solo los viernes"
     rules.write(os.path.join(tmp, "reglas.fet"), encoding="utf-8", xml_declaration=True)
     p = run("resolver", doc, "--marcos", "M,T", "--reglas", os.path.join(tmp, "reglas.fet"), code=1)
-    check("FET no puede resolver estos datos: El profesor María García López (MGL) tiene 24 horas y solo 10 tramos"
-          in p.stderr and "relajando" not in p.stderr and "Cannot" not in p.stderr,
-          "what FET refuses is told in Spanish, by name, without easing: " + p.stderr)
+    check("María García López (MGL) tiene 24 horas de clase a la semana, y los marcos horarios de sus grupos tienen "
+          "solo 10 tramos lectivos a horas distintas en que sus reglas de FET (--reglas) lo dejan (40 menos)"
+          in p.stderr and "relajando" not in p.stderr and "Cannot" not in p.stderr and "FET dice" not in p.stderr,
+          "what the school's rules leave a teacher is told in Spanish, by name, before FET: " + p.stderr)
     check(not os.path.exists(os.path.join(tmp, "ResultadoZentarimposible.xml")), "impossible data wrote a result")
+
+    # What only FET finds, from the school's own rules: a teacher allowed one day a week. FET's
+    # refusal told in Spanish with the teacher's name, and not eased (easing cannot help).
+    rules = ET.parse(os.path.join(tmp, "reglas.fet"))
+    times = rules.getroot().find("Time_Constraints_List")
+    for rule in times.findall("ConstraintTeacherNotAvailableTimes"):
+        if rule.findtext("Comments") == "solo los viernes":
+            times.remove(rule)
+    one_day = ET.SubElement(times, "ConstraintTeacherMaxDaysPerWeek")
+    for tag, value in (("Weight_Percentage", "100"), ("Teacher_Name", "MGL"), ("Max_Days_Per_Week", "1"),
+                       ("Active", "true"), ("Comments", "un día")):
+        ET.SubElement(one_day, tag).text = value
+    rules.write(os.path.join(tmp, "reglas.fet"), encoding="utf-8", xml_declaration=True)
+    p = run("resolver", doc, "--marcos", "M,T", "--reglas", os.path.join(tmp, "reglas.fet"), code=1)
+    check("FET no puede resolver estos datos: El profesor María García López (MGL) tiene 24 horas y sus reglas de FET "
+          "le dejan venir 1 día como mucho, de 10 tramos cada uno" in p.stderr
+          and "relajando" not in p.stderr and "inglés" not in p.stderr,
+          "what FET refuses is told in Spanish, by name, without easing: " + p.stderr)
 
     # A period's Tipo is free text: schools that write "Lectivo", "LECTIVA" or "Clase" solve; one
     # whose every period is a break is told so in Spanish, before FET.
