@@ -361,7 +361,8 @@ private:
     // A subject asked in blocks that the document does not have is a typo: said, not ignored.
     void checkBlockSubjects() const
     {
-        for (const auto& [subject, length] : m_heading.rules.blocks) {
+        for (const auto& block : m_heading.rules.blocks) {
+            const QString& subject = block.first; // a name a lambda can capture
             const auto known = [&](const tables::NamedRow& s) {
                 return s.name.trimmed().compare(subject.trimmed(), Qt::CaseInsensitive) == 0
                     || s.code.trimmed().compare(subject.trimmed(), Qt::CaseInsensitive) == 0;

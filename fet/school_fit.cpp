@@ -86,7 +86,9 @@ QStringList teachersOverTheirPeriods(const tables::SchoolTables& school, const O
             teacherName.insert(t.code, t.name.trimmed().isEmpty() ? t.code : t.name.trimmed());
     QHash<QString, qint64> capacityOf; // the frames, joined, -> periods at distinct clock times
     QStringList problems;
-    for (const auto& [teacher, load] : loads) {
+    for (const auto& entry : loads) {
+        const QString& teacher = entry.first; // names lambdas can capture
+        const Load& load = entry.second;
         QStringList frames(load.frames.begin(), load.frames.end());
         frames.sort();
         const QString key = frames.join(u',');
