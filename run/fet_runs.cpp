@@ -368,7 +368,6 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
         fet::SchoolRules wanted = choices.rules;
         wanted.firmDays = wanted.differentDays; // firm where FET can, as a school would want
         bool teacherGaps = true;
-        std::optional<int> gapsUnreached; // the teacher gaps a short try could not reach
         for (;;) {
             QString what;
             const auto firmer = fet::tightenedOnce(*best, wanted, teacherGaps, &what);
@@ -382,24 +381,12 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
             if (run.ending == FetSolverRun::Ending::Interrupted || run.ending == FetSolverRun::Ending::Failed)
                 break;
             // Not in the time a try has: that rule stays as it is.
-            if (firmer->teacherGaps != best->teacherGaps) {
+            if (firmer->teacherGaps != best->teacherGaps)
                 teacherGaps = false;
-                gapsUnreached = firmer->teacherGaps;
-            }
             wanted.studentGaps = firmer->studentGaps == best->studentGaps ? wanted.studentGaps : best->studentGaps;
             wanted.studentsEarly = wanted.studentsEarly && firmer->studentsEarly == best->studentsEarly;
             wanted.differentDays = wanted.differentDays && firmer->differentDays == best->differentDays;
             wanted.firmDays = wanted.firmDays && firmer->firmDays == best->firmDays;
-        }
-        // Fewer teacher gaps than a short try could reach get whatever time is still left: a large
-        // school often needs longer for them than for its first timetable.
-        if (gapsUnreached && seconds - clock.elapsed() / 1000 > shortTry && !(stops && stops->load() > 0)) {
-            fet::SchoolRules fewerGaps = *best;
-            fewerGaps.teacherGaps = *gapsUnreached;
-            QString what;
-            if (progress && fet::tightenedOnce(*best, wanted, true, &what))
-                progress(QStringLiteral("Horario encontrado; se busca uno mejor con el tiempo que queda: %1").arg(what));
-            tryRules(fewerGaps, remaining());
         }
         // The best timetable found is the run's, unless the person asked twice to stop.
         if (!(stops && stops->load() > 1))
