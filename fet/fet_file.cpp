@@ -214,34 +214,21 @@ void writeSchoolRules(Writer& w, const SchoolRules& rules)
 {
     const QStringList said = rules.described();
     qsizetype line = 0;
-    if (rules.studentGaps >= 0) {
-        w.open("ConstraintStudentsMaxGapsPerWeek");
+    const auto rule = [&](const char* constraint, const char* field, qint64 value) {
+        w.open(constraint);
         w.number("Weight_Percentage", 100);
-        w.number("Max_Gaps", rules.studentGaps);
+        w.number(field, value);
         w.ownConstraintEnd(said.at(line++));
         w.close();
-    }
-    if (rules.studentsEarly) {
-        w.open("ConstraintStudentsEarlyMaxBeginningsAtSecondHour");
-        w.number("Weight_Percentage", 100);
-        w.number("Max_Beginnings_At_Second_Hour", 0);
-        w.ownConstraintEnd(said.at(line++));
-        w.close();
-    }
-    if (rules.teacherGaps >= 0) {
-        w.open("ConstraintTeachersMaxGapsPerWeek");
-        w.number("Weight_Percentage", 100);
-        w.number("Max_Gaps", rules.teacherGaps);
-        w.ownConstraintEnd(said.at(line++));
-        w.close();
-    }
-    if (rules.teacherHoursDaily >= 0) {
-        w.open("ConstraintTeachersMaxHoursDaily");
-        w.number("Weight_Percentage", 100);
-        w.number("Maximum_Hours_Daily", rules.teacherHoursDaily);
-        w.ownConstraintEnd(said.at(line++));
-        w.close();
-    }
+    };
+    if (rules.studentGaps >= 0)
+        rule("ConstraintStudentsMaxGapsPerWeek", "Max_Gaps", rules.studentGaps);
+    if (rules.studentsEarly)
+        rule("ConstraintStudentsEarlyMaxBeginningsAtSecondHour", "Max_Beginnings_At_Second_Hour", 0);
+    if (rules.teacherGaps >= 0)
+        rule("ConstraintTeachersMaxGapsPerWeek", "Max_Gaps", rules.teacherGaps);
+    if (rules.teacherHoursDaily >= 0)
+        rule("ConstraintTeachersMaxHoursDaily", "Maximum_Hours_Daily", rules.teacherHoursDaily);
 }
 
 // The pairs of hours of two frames that overlap in clock time on one day, as (day, hour, hour).
