@@ -297,8 +297,7 @@ void listCodes(const WorkDir& dir, const XmlCapture& document, bool csv, QTextSt
             const QString stored = table.text(name);
             const QString own = written.of(stored);
             if (csv)
-                out << t.table << ';' << text::csvField(table.text(code)) << ';' << text::csvField(stored) << ';'
-                    << text::csvField(own) << Qt::endl;
+                out << text::csvRow({QString::fromLatin1(t.table), table.text(code), stored, own}) << Qt::endl;
             else
                 out << "  " << table.text(code).leftJustified(kCodeLength) << "  " << stored
                     << (own.isEmpty() ? QString() : QStringLiteral("  (en el documento: %1)").arg(own)) << Qt::endl;

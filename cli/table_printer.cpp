@@ -7,7 +7,7 @@
 
 namespace quintaro {
 
-using text::csvField;
+using text::csvRow;
 
 void printTable(DbfTable& table, QTextStream& out, bool csv)
 {
@@ -25,16 +25,9 @@ void printTable(DbfTable& table, QTextStream& out, bool csv)
         names << field.name;
 
     if (csv) {
-        QStringList header;
-        for (const QString& name : names)
-            header << csvField(name);
-        out << header.join(u';') << '\n';
-        for (const QStringList& row : rows) {
-            QStringList cells;
-            for (const QString& cell : row)
-                cells << csvField(cell);
-            out << cells.join(u';') << '\n';
-        }
+        out << csvRow(names) << '\n';
+        for (const QStringList& row : rows)
+            out << csvRow(row) << '\n';
         out.flush();
         return;
     }

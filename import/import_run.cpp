@@ -1,10 +1,9 @@
 #include "import/import_run.h"
 
 #include "import/lesson_slots.h"
-#include "import/slot_clashes.h"
+#include "tables/placed_timetable.h"
 #include "tables/document_paths.h"
 #include "tables/school_tables.h"
-#include "import/schedule_section.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "tables/soluc_schema.h"
@@ -56,6 +55,60 @@ int columnOf(const DbfTable& table, const dbf::TableSchema& schema, dbf::Column 
 }
 } // namespace
 
+namespace {
+// DIASHORAST, as the placed hours name its periods: the document's frame, the day from 0 and the
+// period; each with its clock time (periods of two frames that overlap in time are one time for
+// the clash check) and, when it is no teaching time, its kind.
+void addPeriods(PlacedTimetable& placed, DbfTable& periods, const tables::PeriodKinds& kinds)
+{
+    static const tables::Diashorast D;
+    const int frame = columnOf(periods, D, D.MARCOXML), day = columnOf(periods, D, D.DIA),
+              hour = columnOf(periods, D, D.HORA), from = columnOf(periods, D, D.HORADESDE),
+              to = columnOf(periods, D, D.HORAHASTA), kind = columnOf(periods, D, D.ES_TIPO);
+    for (periods.first(); !periods.eof(); periods.next()) {
+        const QString tipo = text::trimmed(periods.text(kind));
+        placed.addPeriod(periods.text(frame), int(periods.whole(day) - 1), int(periods.whole(hour)),
+                         tables::minutesOf(periods.text(from)), tables::minutesOf(periods.text(to)),
+                         kinds.isBreak(tipo) ? tipo : QString());
+    }
+}
+
+// Who a SOLUC row's codes name, numbered once per code: teachers as the document wrote them.
+class WhoOfCodes {
+public:
+    WhoOfCodes(PlacedTimetable& placed, const OriginalNames& names) : m_placed(placed), m_names(names) { }
+
+    void addTeacher(const QString& code, std::vector<int>& who)
+    {
+        add(m_teachers, code, who, [this](const QString& c) { return m_placed.teacherNumber(m_names.teacher(c)); });
+    }
+    void addGroup(const QString& code, std::vector<int>& who)
+    {
+        add(m_groups, code, who, [this](const QString& c) { return m_placed.groupNumber(c); });
+    }
+    void addRoom(const QString& name, std::vector<int>& who)
+    {
+        add(m_rooms, name, who, [this](const QString& c) { return m_placed.roomNumber(c); });
+    }
+
+private:
+    template <typename Number>
+    static void add(QHash<QString, int>& numbers, const QString& code, std::vector<int>& who, Number number)
+    {
+        if (text::trimmed(code).isEmpty())
+            return; // nobody
+        auto it = numbers.find(code);
+        if (it == numbers.end())
+            it = numbers.insert(code, number(code));
+        who.push_back(*it);
+    }
+
+    PlacedTimetable& m_placed;
+    const OriginalNames& m_names;
+    QHash<QString, int> m_teachers, m_groups, m_rooms;
+};
+} // namespace
+
 ImportedSolution ImportarSolucion(ImportTables tables, const OriginalNames& names, const tables::PeriodKinds& kinds)
 {
     DbfTable& soluc = tables.soluc;
@@ -74,74 +127,39 @@ ImportedSolution ImportarSolucion(ImportTables tables, const OriginalNames& name
     const int codgrupo = columnOf(soluc, S, S.CODGRUPO);
     const int prof = columnOf(soluc, S, S.PROF);
     const int marcoxml = columnOf(periods, D, D.MARCOXML);
-    const int periodFrame = columnOf(periods, D, D.MARCO), periodDay = columnOf(periods, D, D.DIA),
-              periodHour = columnOf(periods, D, D.HORA), periodFrom = columnOf(periods, D, D.HORADESDE),
-              periodTo = columnOf(periods, D, D.HORAHASTA), periodKind = columnOf(periods, D, D.ES_TIPO);
     const int esGenerica = columnOf(rooms, A, A.ES_GENERICA);
     const int roomName = columnOf(rooms, A, A.NOMBRE);
     const int periodByFrame = periods.lookupOn(D.nameOf(D.MARCO));
     const int roomByCode = rooms.lookupOn(A.nameOf(A.ABREV));
     const QString genericName = genericRoomName(rooms, esGenerica, roomName);
     LessonSlots lessons(tables.lessons);
-    // Each period's clock time, by frame, day and hour: periods of two frames that overlap in time
-    // are the same time for the clash check.
-    QHash<QString, std::pair<int, int>> clockOf;
-    QHash<QString, QString> breakOf; // the Tipo of each period that is no teaching time
-    for (periods.first(); !periods.eof(); periods.next()) {
-        const QString key = periods.text(periodFrame) + u'/' + text::trimmed(periods.text(periodDay)) + u'/'
-                          + text::trimmed(periods.text(periodHour));
-        clockOf.insert(key, {tables::minutesOf(periods.text(periodFrom)), tables::minutesOf(periods.text(periodTo))});
-        if (const QString kind = text::trimmed(periods.text(periodKind)); kinds.isBreak(kind))
-            breakOf.insert(key, kind);
-    }
-    SlotClashes clashes;
-    clashes.reserve(size_t(soluc.storedRowCount()) * 3); // a teacher, a group and a room per slot
-    // Who the check names (teachers as the document wrote them), and each period as it is told:
-    // numbered once each, not once per slot.
-    QHash<QString, int> teacherNumbers, groupNumbers, roomNumbers;
-    const auto placeWho = [&clashes](QHash<QString, int>& numbers, const QString& code, const auto& who) {
-        if (text::trimmed(code).isEmpty())
-            return -1; // nobody
-        auto it = numbers.find(code);
-        if (it == numbers.end())
-            it = numbers.insert(code, clashes.whoNumber(who(code)));
-        return *it;
-    };
-    const auto teacherWho = [&](const QString& code) {
-        return placeWho(teacherNumbers, code, [&](const QString& c) { return QStringLiteral("el profesor %1").arg(names.teacher(c)); });
-    };
-    const auto groupWho = [&](const QString& code) {
-        return placeWho(groupNumbers, code, [](const QString& c) { return QStringLiteral("el grupo %1").arg(c); });
-    };
-    const auto roomWho = [&](const QString& code) {
-        return placeWho(roomNumbers, code, [](const QString& c) { return QStringLiteral("el aula %1").arg(c); });
-    };
-    struct Period {
-        ClockSlot at;
-        int number;
-    };
-    QHash<QString, Period> slotOf; // by period key
+
+    PlacedTimetable placed(soluc.storedRowCount());
+    addPeriods(placed, periods, kinds);
+    placed.setOptionGroups(tables.optionsOf);
+    for (const LessonSlots::Weekly& l : lessons.weeklyHours())
+        placed.expectHours(l.sesion, l.hours);
+    WhoOfCodes codes(placed, names);
 
     ImportedSolution result;
     ImportReport& report = result.report;
-    ScheduleSection section(soluc.storedRowCount());
+    std::vector<int> who;
     for (soluc.first(); !soluc.eof(); soluc.next()) {
         const qint64 day = soluc.whole(dia);
         if (day == 0) {
             ++report.unplacedRows;
             continue;
         }
-        const QString frame = periods.locate(periodByFrame, {soluc.text(marco)}) ? periods.text(marcoxml) : QString();
-
-        ScheduleSection::Room room = ScheduleSection::Room::Unnamed;
-        QString roomText;
-        const QString roomCode = soluc.text(aula);
-        if (text::trimmed(roomCode).isEmpty()) {
-            room = ScheduleSection::Room::Generic;
-            roomText = genericName;
+        PlacedHour hour;
+        hour.day = int(day - 1);
+        hour.index = int(soluc.whole(hora));
+        hour.frame = periods.locate(periodByFrame, {soluc.text(marco)}) ? periods.text(marcoxml) : QString();
+        if (const QString roomCode = soluc.text(aula); text::trimmed(roomCode).isEmpty()) {
+            hour.room = PlacedHour::Room::Generic;
+            hour.roomName = genericName;
         } else if (rooms.locate(roomByCode, {roomCode}) && rooms.text(esGenerica) == u"N") {
-            room = ScheduleSection::Room::Named;
-            roomText = names.roomOfCode.value(roomCode, rooms.text(roomName));
+            hour.room = PlacedHour::Room::Named;
+            hour.roomName = names.roomOfCode.value(roomCode, rooms.text(roomName));
         }
 
         const QString subject = soluc.text(asig), group = soluc.text(codgrupo), teacherCode = soluc.text(prof);
@@ -153,47 +171,41 @@ ImportedSolution ImportarSolucion(ImportTables tables, const OriginalNames& name
             ++report.slotsPastHours;
             notePair(report.pairsPastHours, subject, group);
         }
-        const qint64 period = soluc.whole(hora);
-        section.addSlot(int(day - 1), int(period), frame, room, roomText, lesson.sesion,
-                        names.teacherOfCode.value(teacherCode, teacherCode));
-        ++report.timeSlots;
-        const QString periodKey = soluc.text(marco) + u'/' + QString::number(day) + u'/' + QString::number(period);
-        auto slot = slotOf.find(periodKey);
-        if (slot == slotOf.end()) {
-            const auto [from, to] = clockOf.value(periodKey, {-1, -1});
-            const QString told = QStringLiteral("%1, hora %2%3")
-                                     .arg(dayName(day))
-                                     .arg(period)
-                                     .arg(frame.isEmpty() ? QString() : QStringLiteral(" (marco %1)").arg(frame));
-            slot = slotOf.insert(periodKey, Period{ClockSlot{day, from, to, told}, clashes.whenNumber(told)});
-        }
-        const ClockSlot& when = slot->at;
-        const QString what = lesson.sesion.isEmpty() ? subject + u'/' + group : QStringLiteral("sesión ") + lesson.sesion;
-        const auto place = [&](int who) {
-            if (who >= 0)
-                clashes.place(who, slot->number, when, what);
-        };
+        hour.lesson = lesson.sesion;
+        hour.teacher = names.teacherOfCode.value(teacherCode, teacherCode);
+
         // A co-taught lesson's other teachers and a lesson's other groups are there too.
         static const SharedLesson kNotShared;
         const auto found = names.sharedLessons.constFind(lesson.sesion.toLongLong());
         const SharedLesson& shared = found == names.sharedLessons.cend() ? kNotShared : *found;
-        place(teacherWho(teacherCode));
+        who.clear();
+        codes.addTeacher(teacherCode, who);
         for (const QString& t : shared.teachers)
-            place(teacherWho(t));
-        place(groupWho(group));
+            codes.addTeacher(t, who);
+        codes.addGroup(group, who);
         for (const QString& g : shared.groups)
-            place(groupWho(g));
-        if (room == ScheduleSection::Room::Named)
-            place(roomWho(roomText));
-        if (const auto kind = breakOf.constFind(periodKey); kind != breakOf.cend() && !lesson.task)
-            report.inBreaks << QStringLiteral("%1 está en un tramo que no es lectivo («%2»): el %3")
-                                   .arg(what, *kind, when.when);
+            codes.addGroup(g, who);
+        if (hour.room == PlacedHour::Room::Named)
+            codes.addRoom(hour.roomName, who);
+        const QString what = lesson.sesion.isEmpty() ? subject + u'/' + group : QStringLiteral("sesión ") + lesson.sesion;
+        placed.place(std::move(hour), who, what, lesson.task);
     }
-    result.section = section.finish();
-    for (const LessonSlots::Short& s : lessons.shortOfHours())
-        report.fewerHours.push_back({s.sesion, s.hours, s.taken});
-    report.clashes = clashes.found();
+    report.timeSlots = qint64(placed.hours().size());
+    result.section = writeSection(placed);
+    for (const PlacedTimetable::HoursProblem& p : placed.hoursProblems())
+        if (p.placed < p.hours)
+            report.fewerHours.push_back({p.lesson, p.hours, p.placed});
+    report.clashes = placed.clashes();
+    report.inBreaks = placed.inBreaks();
     return result;
+}
+
+QByteArray writeSection(const PlacedTimetable& placed)
+{
+    ScheduleSection section(qsizetype(placed.hours().size()));
+    for (const PlacedHour& hour : placed.hours())
+        section.add(hour);
+    return section.finish();
 }
 
 } // namespace quintaro

@@ -2,6 +2,7 @@
 
 #include "import/import_report.h"
 #include "platform/dbf_table.h"
+#include "tables/placed_timetable.h"
 #include "tables/period_kinds.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@ struct ImportTables {
     DbfTable& rooms; // AULAT
     DbfTable& periods; // DIASHORAST
     DbfTable& lessons; // ASIGT
+    QHash<QString, QStringList> optionsOf = {}; // GRUPOST: each whole group's option groups, by code
 };
 
 // A lesson the document gives more than one teacher or group: the codes of all but the first
@@ -49,6 +51,10 @@ struct ImportedSolution {
 // Class hours in periods that `kinds` takes as breaks are reported.
 ImportedSolution ImportarSolucion(ImportTables tables, const OriginalNames& names = {},
                                   const tables::PeriodKinds& kinds = tables::PeriodKinds());
+
+// The horario section of a placed timetable, as markup (UTF-8, closed): one tramo per placed hour,
+// in the order placed.
+QByteArray writeSection(const PlacedTimetable& placed);
 
 // "ResultadoZentar" before the chosen file's name, in the chosen file's folder.
 QString resultDocumentPath(const QString& chosen);

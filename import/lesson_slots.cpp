@@ -29,13 +29,13 @@ LessonSlots::LessonSlots(DbfTable& asigt)
     }
 }
 
-std::vector<LessonSlots::Short> LessonSlots::shortOfHours() const
+std::vector<LessonSlots::Weekly> LessonSlots::weeklyHours() const
 {
-    std::vector<Short> found;
+    std::vector<Weekly> all;
+    all.reserve(m_lessons.size());
     for (const Lesson& lesson : m_lessons)
-        if (lesson.taken < lesson.hours)
-            found.push_back({lesson.sesion, lesson.hours, lesson.taken});
-    return found;
+        all.push_back({lesson.sesion, lesson.hours});
+    return all;
 }
 
 LessonSlots::Result LessonSlots::take(const QString& subject, const QString& group, const QString& teacher)

@@ -25,14 +25,12 @@ public:
     };
     Result take(const QString& subject, const QString& group, const QString& teacher);
 
-    // Each lesson that took fewer slots than its weekly hours: id, hours, slots taken; in the
-    // order of ASIGT.
-    struct Short {
+    // Every lesson with its weekly hours, in the order of ASIGT.
+    struct Weekly {
         QString sesion;
         qint64 hours = 0;
-        qint64 taken = 0;
     };
-    std::vector<Short> shortOfHours() const;
+    std::vector<Weekly> weeklyHours() const;
 
 private:
     struct Lesson {

@@ -105,6 +105,17 @@ QString csvField(const QString& value)
     return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+QString csvRow(const QStringList& cells)
+{
+    QString row;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            row += u';';
+        row += csvField(cells.at(i));
+    }
+    return row;
+}
+
 QString withFullStop(const QString& message)
 {
     if (message.isEmpty() || message.back().unicode() <= u'.')

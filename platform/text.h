@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +32,9 @@ QString withFullStop(const QString& message);
 // One field of a CSV line (fields separated by ';'): quoted, its quotes doubled, when it holds a
 // ';', a '"' or a line break; as it is otherwise.
 QString csvField(const QString& value);
+// A CSV line of `cells`, each as csvField writes it, without its line end: the report, `tabla --csv`
+// and `codigos --csv` write their rows through it.
+QString csvRow(const QStringList& cells);
 
 // A string list whose membership ignores letter case by Unicode case folding:
 // 'Coro' matches 'CORO', 'Í' matches 'í', 'a' does not match 'á'.

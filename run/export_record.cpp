@@ -22,76 +22,47 @@ constexpr qint64 kClockSlackSeconds = 2;
 QString localTime(const QDateTime& time) { return time.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
 } // namespace
 
-BackgroundDigest::BackgroundDigest() : m_worker([this] { work(); }) { }
+BackgroundDigest::BackgroundDigest() { m_pool.setMaxThreadCount(1); }
 
 BackgroundDigest::~BackgroundDigest()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_ready.notify_one();
-    m_taken.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
+    m_pool.clear();
+    m_pool.waitForDone();
 }
 
 namespace {
-// The worker is woken once this much waits: waking a thread for every 64 KiB piece costs the
-// parse more than the hash does.
-constexpr qint64 kBytesPerWake = 1 << 20;
-// A reader faster than the hash waits once this much waits, so that what is held does not grow
-// with the document.
-constexpr qint64 kMostWaiting = 16 * kBytesPerWake;
+// Handing the hash every 64 KiB piece on its own costs the parse more than the hash does.
+constexpr qint64 kBytesPerBatch = 1 << 20;
 } // namespace
 
 void BackgroundDigest::add(const QByteArray& piece)
 {
-    bool wake = false;
-    {
-        std::unique_lock lock(m_mutex);
-        m_taken.wait(lock, [this] { return m_stop || m_waiting < kMostWaiting; });
-        m_pieces.push_back(piece); // shared, not copied
-        m_waiting += piece.size();
-        wake = m_waiting >= kBytesPerWake;
-    }
-    if (wake)
-        m_ready.notify_one();
+    m_batch.push_back(piece);
+    m_batchBytes += piece.size();
+    if (m_batchBytes >= kBytesPerBatch)
+        hashBatch();
 }
 
-void BackgroundDigest::work()
+void BackgroundDigest::hashBatch()
 {
-    for (;;) {
-        std::deque<QByteArray> pieces;
-        bool last = false;
-        {
-            std::unique_lock lock(m_mutex);
-            m_ready.wait(lock, [this] { return m_stop || m_last || m_waiting >= kBytesPerWake; });
-            if (m_stop)
-                return;
-            pieces.swap(m_pieces);
-            m_waiting = 0;
-            last = m_last;
-        }
-        m_taken.notify_one();
-        for (const QByteArray& piece : pieces) {
+    // The batch before is done first: a reader faster than the hash waits here, and the hash is
+    // touched by one batch at a time.
+    m_pool.waitForDone();
+    m_pool.start([this, batch = std::move(m_batch)] {
+        for (const QByteArray& piece : batch) {
             m_hash.addData(piece);
             m_size += piece.size();
         }
-        if (last)
-            return; // the last piece is done
-    }
+    });
+    m_batch = {};
+    m_batchBytes = 0;
 }
 
 DocumentDigest BackgroundDigest::result()
 {
     if (!m_result) {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_last = true;
-        }
-        m_ready.notify_one();
-        m_worker.join();
+        hashBatch();
+        m_pool.waitForDone();
         m_result = DocumentDigest{m_size, m_hash.result().toHex()};
     }
     return *m_result;

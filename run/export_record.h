@@ -8,11 +8,10 @@
 
 #include <QCryptographicHash>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <QThreadPool>
+
 #include <optional>
-#include <thread>
+#include <vector>
 
 namespace quintaro {
 
@@ -27,7 +26,8 @@ struct DocumentDigest {
 };
 
 // A document's digest taken on another thread from the pieces its parse reads: the run's own path
-// does not wait for it until it needs it.
+// does not wait for it until it needs it. The pieces go to the hash a mebibyte at a time, one
+// batch hashing while the next fills, so what is held does not grow with the document.
 class BackgroundDigest {
 public:
     BackgroundDigest();
@@ -40,19 +40,14 @@ public:
     DocumentDigest result();
 
 private:
-    void work();
+    void hashBatch();
 
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::condition_variable m_taken; // the worker took what waited: a reader held back may go on
-    std::deque<QByteArray> m_pieces;
-    qint64 m_waiting = 0; // bytes in m_pieces
-    bool m_last = false; // no more pieces come
-    bool m_stop = false;
+    QThreadPool m_pool; // one thread: batches are hashed one after the other, in order
+    std::vector<QByteArray> m_batch; // shared with the parse, not copied
+    qint64 m_batchBytes = 0;
     QCryptographicHash m_hash{QCryptographicHash::Md5};
     qint64 m_size = 0;
     std::optional<DocumentDigest> m_result;
-    std::thread m_worker;
 };
 
 struct ExportRecord {

@@ -95,7 +95,6 @@ QString lineOf(const Finding& f, const char* what, bool sentence)
                               : QStringLiteral("'%1' (%2)").arg(f.value, f.detail);
 }
 
-using text::csvField;
 
 QString categoryName(Finding::Kind kind)
 {
@@ -189,8 +188,7 @@ QByteArray reportCsv(const RunReport& report)
 {
     QString csv = QStringLiteral("categoría;sesión;valor;detalle\r\n");
     const auto addRow = [&csv](const QString& category, const Finding& f) {
-        csv += QStringList{category, csvField(f.sesion), csvField(f.value), csvField(f.detail)}.join(u';')
-            + QStringLiteral("\r\n");
+        csv += text::csvRow({category, f.sesion, f.value, f.detail}) + QStringLiteral("\r\n");
     };
     for (const Finding& f : report.exported.findings)
         addRow(categoryName(f.kind), f);

@@ -1,6 +1,8 @@
 #include "run/session.h"
 
+
 #include "export/export_run.h"
+#include "tables/option_groups.h"
 #include "tables/table_schemas.h"
 #include "import/import_run.h"
 #include "platform/error.h"
@@ -299,7 +301,9 @@ void Session::importSolution(const WorkDir& dir, RunReport& report)
         original = originalNames(dir, names, record && record->isOf(m_filenameXML, digest));
         c.openForImport(dir);
         ImportedSolution solution
-            = ImportarSolucion({*c.wwTableSoluc, *c.wwTableAulas, *c.wwTableTramos, *c.wwTableAsig}, original.names);
+            = ImportarSolucion({*c.wwTableSoluc, *c.wwTableAulas, *c.wwTableTramos, *c.wwTableAsig,
+                                tables::optionGroupsInTables(dir)},
+                               original.names);
         c.closeAll();
         imported = std::move(solution.report);
         return std::move(solution.section);

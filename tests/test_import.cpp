@@ -1,5 +1,5 @@
 #include "import/import_run.h"
-#include "import/slot_clashes.h"
+#include "tables/slot_clashes.h"
 #include "platform/error.h"
 #include "run/session.h"
 #include "run/report_text.h"
@@ -216,6 +216,31 @@ TEST(ImportCheck, SecondTeachersAndGroupsAndBreaks)
     EXPECT_EQ(report.inBreaks,
               (QStringList{"sesión 101 está en un tramo que no es lectivo («Recreo»): el lunes, hora 3 (marco M)"}));
     EXPECT_TRUE(reportText(run.report).contains(QStringLiteral("Clases en tramos que no son lectivos (recreos): 1")));
+}
+
+// A whole group's hour is each of its option groups' too: 1º ESO A's Matemáticas at the hour of
+// its French option's class is a clash of the option group, as the timetable's grids show it.
+TEST(ImportCheck, WholeGroupOnTopOfItsOptionClashes)
+{
+    QTemporaryDir temp;
+    const QString chosen = temp.filePath(QStringLiteral("escuela.xml"));
+    const WorkDir dir(temp.filePath(QStringLiteral("VTEMP")));
+    exportSampleSchool(chosen, dir.path(), [](QByteArray xml) {
+        xml.replace("<grupo submarco=\"M\"><nombre>1º ESO B</nombre>",
+                    "<grupo submarco=\"M\"><nombre>1º ESO A · Francés</nombre><nivel>ESO</nivel><curso>1</curso>"
+                    "<unidad>F</unidad></grupo>\n<grupo submarco=\"M\"><nombre>1º ESO B</nombre>");
+        return xml.replace("<sesion id=\"102\">",
+                           "<sesion id=\"150\"><materia>Inglés</materia><profesor>CNV</profesor><grupo>1º ESO A · "
+                           "Francés</grupo><distribucionSemanal><distribucionVariable><numSesiones>1</numSesiones>"
+                           "</distribucionVariable></distribucionSemanal><tarea></tarea></sesion>\n<sesion id=\"102\">");
+    });
+    writeSoluc(dir, {{"Matemática", "MGL", "ESO1A", "", "1", "1", "0"}, {"Inglés", "CNV", "ESO1F", "", "1", "1", "0"},
+                     {"Matemática", "MGL", "ESO1A", "", "1", "2", "0"}});
+    ScriptedUi ui;
+    const RunResult run = runImportOf(ui, chosen, dir.path());
+    ASSERT_EQ(run.outcome, Session::Outcome::Finished) << ui.errors.join(u' ').toStdString();
+    EXPECT_EQ(run.report.imported.clashes,
+              (QStringList{"el grupo ESO1F está en 2 sitios a la vez el lunes, hora 1 (marco M): sesión 101, sesión 150"}));
 }
 
 TEST_F(Import, ResultDocumentHeldSectionStaysAsItWas)

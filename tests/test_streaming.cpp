@@ -1,6 +1,6 @@
 // The streaming export and the spliced import against the tree they replace: the tree's select()
 // and the tree built and saved node by node are the reference.
-#include "import/schedule_section.h"
+#include "tables/schedule_section.h"
 #include "platform/dbf_table.h"
 #include "platform/document_bytes.h"
 #include "platform/error.h"
@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include <libxml/encoding.h>
 
@@ -154,12 +156,7 @@ TEST(Streaming, RefusesWhatTheTreeRefusesWithTheSameMessage)
 }
 
 namespace {
-struct Slot {
-    int dia, indice;
-    QString marco;
-    ScheduleSection::Room room;
-    QString roomName, sesion, teacher;
-};
+using Slot = PlacedHour;
 
 // The section as the tree gives it: each node made, filled and added, then the whole saved.
 QByteArray savedThroughTree(const QByteArray& xml, const std::vector<Slot>& slots, const QString& path)
@@ -171,19 +168,19 @@ QByteArray savedThroughTree(const QByteArray& xml, const std::vector<Slot>& slot
     doc.appendText(root, QStringLiteral("\n"));
     for (const Slot& s : slots) {
         const XmlNode tramo = doc.createElement("tramo");
-        doc.setAttribute(tramo, "dia", s.dia);
-        doc.setAttribute(tramo, "indice", s.indice);
-        doc.setAttribute(tramo, "marco", s.marco);
+        doc.setAttribute(tramo, "dia", s.day);
+        doc.setAttribute(tramo, "indice", s.index);
+        doc.setAttribute(tramo, "marco", s.frame);
         doc.appendText(horario, QStringLiteral("\n  "));
         doc.appendChild(horario, tramo);
         const XmlNode aula = doc.createElement("aula");
-        if (s.room == ScheduleSection::Room::Generic)
+        if (s.room == PlacedHour::Room::Generic)
             doc.setAttribute(aula, "anonima", s.roomName);
-        else if (s.room == ScheduleSection::Room::Named)
+        else if (s.room == PlacedHour::Room::Named)
             doc.setAttribute(aula, "id", s.roomName);
         doc.appendChild(tramo, aula);
         const XmlNode sesion = doc.createElement("sesion");
-        doc.setText(sesion, s.sesion);
+        doc.setText(sesion, s.lesson);
         doc.appendChild(aula, sesion);
         const XmlNode profesor = doc.createElement("profesor");
         doc.setText(profesor, s.teacher);
@@ -219,7 +216,7 @@ QByteArray sectionOf(const std::vector<Slot>& slots)
 {
     ScheduleSection section;
     for (const Slot& s : slots)
-        section.addSlot(s.dia, s.indice, s.marco, s.room, s.roomName, s.sesion, s.teacher);
+        section.add(s);
     return section.finish();
 }
 
@@ -232,13 +229,13 @@ QByteArray savedSpliced(const QByteArray& xml, const std::vector<Slot>& slots, c
 TEST(Streaming, SplicedSectionIsWhatTheTreeSaves)
 {
     const std::vector<Slot> slots = {
-        {0, 1, QStringLiteral("M"), ScheduleSection::Room::Named, QStringLiteral("Aula 1.01"), QStringLiteral("12"),
+        {0, 1, QStringLiteral("M"), PlacedHour::Room::Named, QStringLiteral("Aula 1.01"), QStringLiteral("12"),
          QStringLiteral("AGM")},
-        {4, 6, QStringLiteral("Tarde & \"noche\""), ScheduleSection::Room::Generic,
+        {4, 6, QStringLiteral("Tarde & \"noche\""), PlacedHour::Room::Generic,
          QStringLiteral("Genérica <a>\n\t\r'b'"), QString(), QString()},
-        {2, 3, QString(), ScheduleSection::Room::Unnamed, QString(), QStringLiteral("7 & <8>\r\n"),
+        {2, 3, QString(), PlacedHour::Room::Unnamed, QString(), QStringLiteral("7 & <8>\r\n"),
          QStringLiteral("Ñú€Ω")},
-        {1, 2, QStringLiteral("Mañana €"), ScheduleSection::Room::Named, QStringLiteral("Œuvre ž"), QStringLiteral("9"),
+        {1, 2, QStringLiteral("Mañana €"), PlacedHour::Room::Named, QStringLiteral("Œuvre ž"), QStringLiteral("9"),
          QStringLiteral("ÁÉ")},
     };
     const QByteArray body = "<datosGHC>\n<horario/><materias><materia>Física</materia></materias>\n"
@@ -253,6 +250,18 @@ TEST(Streaming, SplicedSectionIsWhatTheTreeSaves)
         toUtf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n") + text),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><datosGHC/>",
     };
+    // The section reads back in the same words: every hour as written, its texts trimmed.
+    const XmlDocument section = XmlDocument::parse(sectionOf(slots));
+    const std::vector<PlacedHour> read = readScheduleSection(section.root());
+    ASSERT_EQ(read.size(), slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const PlacedHour& a = read[i];
+        const PlacedHour& b = slots[i];
+        EXPECT_EQ(std::tuple(a.day, a.index, a.frame, a.room, a.roomName, a.lesson, a.teacher),
+                  std::tuple(b.day, b.index, b.frame.trimmed(), b.room, b.roomName.trimmed(), b.lesson.trimmed(),
+                             b.teacher.trimmed()))
+            << i;
+    }
     const QTemporaryDir dir;
     for (const QByteArray& xml : documents) {
         const QByteArray expected = savedThroughTree(xml, slots, dir.filePath(QStringLiteral("arbol.xml")));
@@ -318,7 +327,7 @@ TEST(Streaming, SaveWhileParsingWritesWhatTheTreeSaves)
         toUtf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + mixed.arg(QString::fromUtf8(deep))),
     };
     const QByteArray sections[] = {
-        sectionOf({{1, 2, QStringLiteral("Mañana €"), ScheduleSection::Room::Named, QStringLiteral("Œuvre ž"),
+        sectionOf({{1, 2, QStringLiteral("Mañana €"), PlacedHour::Room::Named, QStringLiteral("Œuvre ž"),
                     QStringLiteral("9"), QStringLiteral("ÁÉ 中")}}),
         "<horario/>",
     };

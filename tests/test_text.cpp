@@ -12,6 +12,7 @@
 #include <optional>
 
 using namespace quintaro;
+using namespace Qt::StringLiterals;
 
 TEST(Text, TrimRemovesCodesUpTo32Only)
 {
@@ -74,6 +75,21 @@ TEST(Text, FullStopRule)
     EXPECT_EQ(text::withFullStop(QStringLiteral("¿Seguro?")), QStringLiteral("¿Seguro?.")); // '?' is above '.'
     EXPECT_EQ(text::withFullStop(QStringLiteral("Atención!")), QStringLiteral("Atención!")); // '!' is below '.'
     EXPECT_EQ(text::withFullStop(QString()), QString());
+}
+
+TEST(Text, CsvRowQuotesOnlyWhatWouldBreakTheRow)
+{
+    const struct {
+        QStringList cells;
+        const char16_t* row;
+    } cases[] = {
+        {{u"PROFT"_s, u"MGL1"_s, u"María González"_s, {}}, u"PROFT;MGL1;María González;"},
+        {{u"a;b"_s, u"dijo \"sí\""_s}, u"\"a;b\";\"dijo \"\"sí\"\"\""},
+        {{u"dos\nlíneas"_s, u"retorno\r"_s}, u"\"dos\nlíneas\";\"retorno\r\""},
+        {{}, u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::csvRow(c.cells), QString::fromUtf16(c.row)) << c.cells.join(u'|').toStdString();
 }
 
 TEST(Text, CaselessListFoldsCaseButKeepsAccents)

@@ -240,8 +240,9 @@ TEST(Timetable, SecondTeachersOptionsAndBreaks)
                                       "sesión 201, sesión 202",
                                       "el grupo 1º A · Alemán está en 2 sitios a la vez el lunes, hora 1 (marco M): "
                                       "sesión 201, sesión 203"}));
-    EXPECT_EQ(t.inBreaks, (QStringList{"La sesión 202 (Francés) está en un tramo que no es lectivo («Recreo»): el lunes, "
-                                       "hora 2 (marco M)."}));
+    // The import's sentence: one check for both.
+    EXPECT_EQ(t.inBreaks, (QStringList{"sesión 202 está en un tramo que no es lectivo («Recreo»): el lunes, "
+                                       "hora 2 (marco M)"}));
     const Grid& bea = gridOf(t, Grid::Kind::Teacher, QStringLiteral("BEA"));
     ASSERT_EQ(bea.rows.size(), 2u);
     EXPECT_EQ(bea.cells[0][0].at(0).lesson, QStringLiteral("201"));

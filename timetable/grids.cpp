@@ -11,7 +11,7 @@ namespace {
 // Makes the grids of one timetable; what every grid looks up is indexed once here.
 class GridMaker {
 public:
-    GridMaker(Timetable& table, const SchoolModel& model, const SlotClashes& clashes)
+    GridMaker(Timetable& table, const SchoolModel& model, const PlacedTimetable& clashes)
         : m_table(table), m_model(model), m_clashes(clashes)
     {
         // Each lesson's problem, and each group's, by position in hoursProblems: a grid finds its
@@ -34,7 +34,7 @@ private:
 
     Timetable& m_table;
     const SchoolModel& m_model;
-    const SlotClashes& m_clashes;
+    const PlacedTimetable& m_clashes;
     QHash<QString, size_t> m_problemOfLesson;
     QHash<QString, std::vector<size_t>> m_problemsOfGroup;
 };
@@ -45,8 +45,8 @@ std::vector<PeriodRow> GridMaker::rowsOf(const std::vector<const Slot*>& own, co
     if (!ownFrame.isEmpty())
         frames << ownFrame;
     for (const Slot* s : own)
-        if (!frames.contains(s->frame))
-            frames << s->frame;
+        if (!frames.contains(s->hour.frame))
+            frames << s->hour.frame;
     std::sort(frames.begin(), frames.end(), [this](const QString& a, const QString& b) {
         return m_model.frameOrder.indexOf(a) < m_model.frameOrder.indexOf(b);
     });
@@ -59,9 +59,9 @@ std::vector<PeriodRow> GridMaker::rowsOf(const std::vector<const Slot*>& own, co
 
 Entry GridMaker::entryOf(const Slot& s, Grid::Kind kind, const QString& name) const
 {
-    const Lesson l = m_model.lessons.value(s.lesson);
+    const Lesson l = m_model.lessons.value(s.hour.lesson);
     Entry e;
-    e.lesson = s.lesson;
+    e.lesson = s.hour.lesson;
     e.subject = e.baseSubject = l.subject;
     e.task = l.task;
     QStringList teachers;
@@ -75,8 +75,8 @@ Entry GridMaker::entryOf(const Slot& s, Grid::Kind kind, const QString& name) co
     if (kind == Grid::Kind::Group && !s.groups.contains(name))
         e.subject = QStringLiteral("%1 (%2)").arg(l.subject, groups);
     // The group's own room says nothing a school needs on the wall.
-    e.room = s.namedRoom && kind != Grid::Kind::Room ? s.room : QString();
-    e.wrongHours = m_problemOfLesson.contains(s.lesson);
+    e.room = s.namedRoom() && kind != Grid::Kind::Room ? s.hour.roomName : QString();
+    e.wrongHours = m_problemOfLesson.contains(s.hour.lesson);
     return e;
 }
 
@@ -88,7 +88,7 @@ QStringList GridMaker::hoursProblemsOf(Grid::Kind kind, const QString& name, con
         for (size_t n : m_problemsOfGroup.value(name))
             its.insert(n);
     for (const Slot* s : own)
-        if (const auto n = m_problemOfLesson.constFind(s->lesson); n != m_problemOfLesson.constEnd())
+        if (const auto n = m_problemOfLesson.constFind(s->hour.lesson); n != m_problemOfLesson.constEnd())
             its.insert(*n);
     QStringList problems;
     for (size_t n : its) {
@@ -120,24 +120,24 @@ void GridMaker::make(Grid::Kind kind, const QString& name, const QString& label,
         rowOf.insert(grid.rows[r].frame + u'/' + QString::number(grid.rows[r].index), int(r));
     const int days = m_model.days;
     grid.cells.assign(grid.rows.size(), std::vector<std::vector<Entry>>(size_t(days)));
-    const QString who = kind == Grid::Kind::Group     ? groupWho(name)
-                      : kind == Grid::Kind::Teacher ? teacherWho(name)
-                                                    : roomWho(name);
+    const QString who = kind == Grid::Kind::Group     ? PlacedTimetable::groupWho(name)
+                      : kind == Grid::Kind::Teacher ? PlacedTimetable::teacherWho(name)
+                                                    : PlacedTimetable::roomWho(name);
     QSet<QString> toldClash;
     for (const Slot* s : own) {
-        const int row = rowOf.value(s->frame + u'/' + QString::number(s->index), -1);
-        if (row < 0 || s->day >= days)
+        const int row = rowOf.value(s->hour.frame + u'/' + QString::number(s->hour.index), -1);
+        if (row < 0 || s->hour.day >= days)
             continue; // a period the document does not list
         const PeriodRow& period = grid.rows[size_t(row)];
         Entry e = entryOf(*s, kind, name);
-        e.inBreak = !period.teaching && !m_model.lessons.value(s->lesson).task;
+        e.inBreak = !period.teaching && !m_model.lessons.value(s->hour.lesson).task;
         if (e.inBreak)
-            grid.problems << QStringLiteral("Clase en un tramo que no es lectivo («%1») el %2.").arg(period.kind, when(*s));
-        e.clash = m_clashes.clashes(who, when(*s));
-        grid.cells[size_t(row)][size_t(s->day)].push_back(e);
-        if (e.clash && !toldClash.contains(when(*s))) {
-            toldClash.insert(when(*s));
-            grid.problems << QStringLiteral("En dos sitios a la vez el %1.").arg(when(*s));
+            grid.problems << QStringLiteral("Clase en un tramo que no es lectivo («%1») el %2.").arg(period.kind, PlacedTimetable::when(s->hour));
+        e.clash = m_clashes.clashes(who, PlacedTimetable::when(s->hour));
+        grid.cells[size_t(row)][size_t(s->hour.day)].push_back(e);
+        if (e.clash && !toldClash.contains(PlacedTimetable::when(s->hour))) {
+            toldClash.insert(PlacedTimetable::when(s->hour));
+            grid.problems << QStringLiteral("En dos sitios a la vez el %1.").arg(PlacedTimetable::when(s->hour));
         }
     }
     grid.problems << hoursProblemsOf(kind, name, own);
@@ -172,7 +172,7 @@ private:
 };
 } // namespace
 
-void addGrids(Timetable& table, const SchoolModel& model, const std::vector<Slot>& slots, const SlotClashes& clashes)
+void addGrids(Timetable& table, const SchoolModel& model, const std::vector<Slot>& slots, const PlacedTimetable& clashes)
 {
     Owners groups(model.groupOrder), teachers(model.teacherOrder), rooms(model.roomOrder);
     for (const Slot& s : slots) {
@@ -184,8 +184,8 @@ void addGrids(Timetable& table, const SchoolModel& model, const std::vector<Slot
         }
         for (const QString& teacher : s.teachers)
             teachers.add(teacher, s);
-        if (s.namedRoom && !s.room.isEmpty())
-            rooms.add(s.room, s);
+        if (s.namedRoom() && !s.hour.roomName.isEmpty())
+            rooms.add(s.hour.roomName, s);
     }
     GridMaker maker(table, model, clashes);
     groups.forEach([&](const QString& g, const std::vector<const Slot*>& own) {

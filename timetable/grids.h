@@ -7,6 +7,6 @@
 namespace quintaro::timetable {
 
 // Adds them to `table`, whose hoursProblems are already counted.
-void addGrids(Timetable& table, const SchoolModel& model, const std::vector<Slot>& slots, const SlotClashes& clashes);
+void addGrids(Timetable& table, const SchoolModel& model, const std::vector<Slot>& slots, const PlacedTimetable& placed);
 
 } // namespace quintaro::timetable

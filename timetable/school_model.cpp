@@ -31,22 +31,8 @@ QStringList childTexts(const XmlNode& node, const char* name)
     return texts;
 }
 
-QString placeKey(const QString& frame, int day, int index)
-{
-    return frame + u'/' + QString::number(day) + u'/' + QString::number(index);
-}
 } // namespace
 
-QString when(const Slot& s)
-{
-    return QStringLiteral("%1, hora %2%3")
-        .arg(dayName(s.day + 1))
-        .arg(s.index)
-        .arg(s.frame.isEmpty() ? QString() : QStringLiteral(" (marco %1)").arg(s.frame));
-}
-QString teacherWho(const QString& t) { return QStringLiteral("el profesor %1").arg(t); }
-QString groupWho(const QString& g) { return QStringLiteral("el grupo %1").arg(g); }
-QString roomWho(const QString& r) { return QStringLiteral("el aula %1").arg(r); }
 
 
 QString SchoolModel::teacherFullName(const QString& teacher) const
@@ -61,7 +47,7 @@ QString SchoolModel::teacherLabel(const QString& teacher) const
     return full.isEmpty() ? teacher : QStringLiteral("%1 (%2)").arg(full, teacher);
 }
 
-SchoolModel readSchoolModel(const XmlDocument& doc)
+SchoolModel readSchoolModel(const XmlDocument& doc, PlacedTimetable& placed)
 {
     SchoolModel m;
     for (const XmlNode& s : doc.select(QString::fromLatin1(paths::kSesiones))) {
@@ -78,6 +64,7 @@ SchoolModel readSchoolModel(const XmlDocument& doc)
         if (!m.lessons.contains(id))
             m.lessonOrder << id;
         m.lessons.insert(id, lesson);
+        placed.expectHours(id, lesson.hours);
     }
     for (const XmlNode& p : doc.select(QString::fromLatin1(paths::kProfesores))) {
         const QString name = trimmedText(p.firstChild("nombre"));
@@ -108,9 +95,8 @@ SchoolModel readSchoolModel(const XmlDocument& doc)
             const QString kind = trimmedText(t.firstChild("Tipo"));
             const QString from = trimmedText(t.firstChild("horaEntrada")).left(5);
             const QString to = trimmedText(t.firstChild("horaSalida")).left(5);
-            m.clockOf.insert(placeKey(owner, *day, *index), {tables::minutesOf(from), tables::minutesOf(to)});
-            if (tables::PeriodKinds().isBreak(kind))
-                m.breakOf.insert(placeKey(owner, *day, *index), kind);
+            placed.addPeriod(owner, *day, *index, tables::minutesOf(from), tables::minutesOf(to),
+                             tables::PeriodKinds().isBreak(kind) ? kind : QString());
             const PeriodRow row{owner, *index, from, to, tables::PeriodKinds().isTeaching(kind), kind};
             auto& rows = m.rowsOfFrame[owner];
             if (!rows.contains(*index) || rows.value(*index).first > *day)
@@ -124,53 +110,31 @@ SchoolModel readSchoolModel(const XmlDocument& doc)
     for (const QString& g : m.groupOrder)
         if (m.wholeOfOption.contains(g))
             m.optionsOf[m.wholeOfOption.value(g)] << g;
+    placed.setOptionGroups(m.optionsOf);
     return m;
 }
 
-std::vector<Slot> readSlots(const XmlNode& section, SchoolModel& model, SlotClashes& clashes, QStringList& inBreaks)
+std::vector<Slot> readSlots(const XmlNode& section, const SchoolModel& model, PlacedTimetable& placed)
 {
     std::vector<Slot> slots;
-    for (const XmlNode& t : section.children("tramo")) {
-        const XmlNode aula = t.firstChild("aula");
+    std::vector<int> who;
+    for (PlacedHour& hour : readScheduleSection(section)) {
+        const Lesson lesson = model.lessons.value(hour.lesson);
         Slot s;
-        s.frame = t.attribute("marco").value_or(QString()).trimmed();
-        s.day = text::parseInt(t.attribute("dia").value_or(QString()).trimmed()).value_or(-1);
-        s.index = text::parseInt(t.attribute("indice").value_or(QString()).trimmed()).value_or(-1);
-        s.lesson = trimmedText(aula.firstChild("sesion"));
-        s.teacher = trimmedText(aula.firstChild("profesor"));
-        if (const auto id = aula.attribute("id")) {
-            s.room = id->trimmed();
-            s.namedRoom = true;
-        } else {
-            s.room = aula.attribute("anonima").value_or(QString()).trimmed();
-        }
-        if (s.day < 0 || s.index < 0)
-            continue;
-        const Lesson lesson = model.lessons.value(s.lesson);
-        ++model.lessons[s.lesson].placed;
-        s.teachers = QStringList{s.teacher} + lesson.teachers.mid(1);
+        s.teachers = QStringList{hour.teacher} + lesson.teachers.mid(1);
         s.teachers.removeAll(QString());
         s.teachers.removeDuplicates();
         s.groups = lesson.groups;
-        const QString what = QStringLiteral("sesión ") + s.lesson;
-        const QString place = placeKey(s.frame, s.day, s.index);
-        const auto [from, to] = model.clockOf.value(place, {-1, -1});
-        const ClockSlot at{s.day, from, to, when(s)};
+        who.clear();
         for (const QString& teacher : s.teachers)
-            clashes.place(teacherWho(teacher), teacher, at, what);
-        // An option's hour is its own group's; a whole group's hour is every option's too.
-        for (const QString& g : s.groups) {
-            clashes.place(groupWho(g), g, at, what);
-            for (const QString& option : model.optionsOf.value(g))
-                clashes.place(groupWho(option), option, at, what);
-        }
-        if (s.namedRoom)
-            clashes.place(roomWho(s.room), s.room, at, what);
-        if (!lesson.task)
-            if (const QString kind = model.breakOf.value(place); !kind.isEmpty())
-                inBreaks << QStringLiteral("La %1 (%2) está en un tramo que no es lectivo («%3»): el %4.")
-                                .arg(what, lesson.subject, kind, when(s));
-        slots.push_back(s);
+            who.push_back(placed.teacherNumber(teacher));
+        for (const QString& g : s.groups)
+            who.push_back(placed.groupNumber(g));
+        if (hour.room == PlacedHour::Room::Named && !hour.roomName.isEmpty())
+            who.push_back(placed.roomNumber(hour.roomName));
+        s.hour = hour;
+        placed.place(std::move(hour), who, QStringLiteral("sesión ") + s.hour.lesson, lesson.task);
+        slots.push_back(std::move(s));
     }
     return slots;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/slot_clashes.h"
+#include "tables/placed_timetable.h"
 #include "platform/xml_document.h"
 #include "timetable/timetable.h"
 
@@ -21,22 +21,15 @@ struct Lesson {
     QStringList groups, teachers; // every one the lesson names, as written
     bool task = false; // a guardia, a meeting: it may be in a break
     qint64 hours = 1;
-    qint64 placed = 0;
 };
 
+// A placed hour with everyone who is there.
 struct Slot {
-    QString frame;
-    int day = 0, index = 0;
-    QString lesson, teacher, room;
-    bool namedRoom = false;
+    PlacedHour hour;
     QStringList teachers, groups; // the tramo's teacher first, then the lesson's others; its groups
+    bool namedRoom() const { return hour.room == PlacedHour::Room::Named; }
 };
 
-// "lunes, hora 2 (marco M)".
-QString when(const Slot& s);
-QString teacherWho(const QString& t);
-QString groupWho(const QString& g);
-QString roomWho(const QString& r);
 
 struct SchoolModel {
     QHash<QString, Lesson> lessons;
@@ -49,8 +42,6 @@ struct SchoolModel {
     // Each frame's period rows, by index, with the day whose times they show (the earliest).
     QStringList frameOrder;
     QHash<QString, QMap<int, std::pair<int, PeriodRow>>> rowsOfFrame;
-    QHash<QString, std::pair<int, int>> clockOf; // "frame/day/index" -> minutes from, to
-    QHash<QString, QString> breakOf; // "frame/day/index" -> the Tipo of a period that is no teaching time
     int days = 5;
     // The option groups of each whole group (tables/option_groups.h), by name.
     QHash<QString, QStringList> optionsOf;
@@ -61,10 +52,10 @@ struct SchoolModel {
     QString teacherFullName(const QString& teacher) const;
 };
 
-SchoolModel readSchoolModel(const XmlDocument& doc);
+// The school of `doc`, its periods, option groups and lessons' weekly hours also given to `placed`.
+SchoolModel readSchoolModel(const XmlDocument& doc, PlacedTimetable& placed);
 
-// The time slots of a horario section: each lesson's placed hours counted in `model`, who is where
-// placed in `clashes`, and a class in a break told in `inBreaks`.
-std::vector<Slot> readSlots(const XmlNode& section, SchoolModel& model, SlotClashes& clashes, QStringList& inBreaks);
+// The placed hours of a horario section, each with who is there, and placed in `placed`.
+std::vector<Slot> readSlots(const XmlNode& section, const SchoolModel& model, PlacedTimetable& placed);
 
 } // namespace quintaro::timetable

@@ -23,22 +23,22 @@ Timetable readTimetable(const QString& path)
                                       "(ResultadoZentar…), el que escribe la importación")
                            .arg(QDir::toNativeSeparators(path)));
 
-    SchoolModel model = readSchoolModel(doc);
+    PlacedTimetable placed;
+    const SchoolModel model = readSchoolModel(doc, placed);
     Timetable table;
-    SlotClashes clashes;
     // The last horario section is the newest solution.
-    const std::vector<Slot> slots = readSlots(sections.back(), model, clashes, table.inBreaks);
+    const std::vector<Slot> slots = readSlots(sections.back(), model, placed);
 
     table.document = QFileInfo(path).fileName();
     for (int d = 0; d < model.days; ++d)
         table.days << tables::weekdayName(d);
-    table.clashes = clashes.found();
-    for (const QString& id : model.lessonOrder) {
-        const Lesson& l = model.lessons[id];
-        if (l.placed != l.hours && l.hours > 0)
-            table.hoursProblems.push_back({id, l.subject, l.group, l.hours, l.placed});
+    table.clashes = placed.clashes();
+    table.inBreaks = placed.inBreaks();
+    for (const PlacedTimetable::HoursProblem& p : placed.hoursProblems()) {
+        const Lesson& l = model.lessons[p.lesson];
+        table.hoursProblems.push_back({p.lesson, l.subject, l.group, p.hours, p.placed});
     }
-    addGrids(table, model, slots, clashes);
+    addGrids(table, model, slots, placed);
     table.quality = measureQuality(table);
     return table;
 }

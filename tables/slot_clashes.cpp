@@ -1,4 +1,4 @@
-#include "import/slot_clashes.h"
+#include "tables/slot_clashes.h"
 
 #include "tables/weekdays.h"
 

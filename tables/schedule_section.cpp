@@ -1,4 +1,7 @@
-#include "import/schedule_section.h"
+#include "tables/schedule_section.h"
+
+#include "platform/text.h"
+#include "platform/xml_document.h"
 
 namespace quintaro {
 
@@ -66,30 +69,29 @@ void appendTextElement(std::string& out, const char* name, const QString& text)
 }
 } // namespace
 
-ScheduleSection::ScheduleSection(qsizetype expectedSlots) : m_markup("<horario>")
+ScheduleSection::ScheduleSection(qsizetype expectedHours) : m_markup("<horario>")
 {
-    m_markup.reserve(size_t(expectedSlots) * 160);
+    m_markup.reserve(size_t(expectedHours) * 160);
 }
 
-void ScheduleSection::addSlot(qint64 dia, qint64 indice, const QString& marco, Room room, const QString& roomName,
-                              const QString& sesion, const QString& teacher)
+void ScheduleSection::add(const PlacedHour& hour)
 {
     std::string& out = m_markup;
     out += "\n  <tramo dia=\"";
-    out += std::to_string(dia);
+    out += std::to_string(hour.day);
     out += "\" indice=\"";
-    out += std::to_string(indice);
+    out += std::to_string(hour.index);
     out += "\" marco=\"";
-    appendEscaped(out, marco, true);
+    appendEscaped(out, hour.frame, true);
     out += "\"><aula";
-    if (room != Room::Unnamed) {
-        out += room == Room::Generic ? " anonima=\"" : " id=\"";
-        appendEscaped(out, roomName, true);
+    if (hour.room != PlacedHour::Room::Unnamed) {
+        out += hour.room == PlacedHour::Room::Generic ? " anonima=\"" : " id=\"";
+        appendEscaped(out, hour.roomName, true);
         out += '"';
     }
     out += '>';
-    appendTextElement(out, "sesion", sesion);
-    appendTextElement(out, "profesor", teacher);
+    appendTextElement(out, "sesion", hour.lesson);
+    appendTextElement(out, "profesor", hour.teacher);
     out += "</aula></tramo>";
 }
 
@@ -99,6 +101,36 @@ QByteArray ScheduleSection::finish()
     const QByteArray markup(m_markup.data(), qsizetype(m_markup.size()));
     m_markup = std::string();
     return markup;
+}
+
+std::vector<PlacedHour> readScheduleSection(const XmlNode& section)
+{
+    const auto trimmedText = [](const XmlNode& node) { return node.isNull() ? QString() : node.text().trimmed(); };
+    const auto number = [](const XmlNode& node, const char* name) {
+        return text::parseInt(node.attribute(name).value_or(QString()).trimmed());
+    };
+    std::vector<PlacedHour> hours;
+    for (const XmlNode& t : section.children("tramo")) {
+        const auto day = number(t, "dia"), index = number(t, "indice");
+        if (!day || !index || *day < 0 || *index < 0)
+            continue;
+        const XmlNode aula = t.firstChild("aula");
+        PlacedHour h;
+        h.day = *day;
+        h.index = *index;
+        h.frame = t.attribute("marco").value_or(QString()).trimmed();
+        if (const auto id = aula.attribute("id")) {
+            h.room = PlacedHour::Room::Named;
+            h.roomName = id->trimmed();
+        } else if (const auto anonima = aula.attribute("anonima")) {
+            h.room = PlacedHour::Room::Generic;
+            h.roomName = anonima->trimmed();
+        }
+        h.lesson = trimmedText(aula.firstChild("sesion"));
+        h.teacher = trimmedText(aula.firstChild("profesor"));
+        hours.push_back(std::move(h));
+    }
+    return hours;
 }
 
 } // namespace quintaro

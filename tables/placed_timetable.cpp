@@ -1,0 +1,93 @@
+#include "tables/placed_timetable.h"
+
+namespace quintaro {
+
+PlacedTimetable::PlacedTimetable(qsizetype expectedHours)
+{
+    m_hours.reserve(size_t(expectedHours));
+    m_clashes.reserve(size_t(expectedHours) * 3); // a teacher, a group and a room per hour
+}
+
+void PlacedTimetable::addPeriod(const QString& frame, int day, int index, int from, int to, const QString& breakKind)
+{
+    m_periods.insert({frame, day, index}, Period{from, to, breakKind, -1, {}});
+}
+
+void PlacedTimetable::expectHours(const QString& lesson, qint64 hours)
+{
+    if (!m_expected.contains(lesson))
+        m_expectedOrder << lesson;
+    m_expected.insert(lesson, hours);
+}
+
+int PlacedTimetable::numberOf(QHash<QString, int>& numbers, const QString& name, QString (*who)(const QString&))
+{
+    auto it = numbers.find(name);
+    if (it == numbers.end()) {
+        const int number = m_clashes.whoNumber(who(name));
+        it = numbers.insert(name, number);
+        if (size_t(number) >= m_optionNumbers.size())
+            m_optionNumbers.resize(size_t(number) + 1);
+    }
+    return *it;
+}
+
+int PlacedTimetable::teacherNumber(const QString& name) { return numberOf(m_teachers, name, teacherWho); }
+int PlacedTimetable::roomNumber(const QString& name) { return numberOf(m_rooms, name, roomWho); }
+
+int PlacedTimetable::groupNumber(const QString& name)
+{
+    const bool known = m_groups.contains(name);
+    const int number = numberOf(m_groups, name, groupWho);
+    if (!known) {
+        std::vector<int> options;
+        for (const QString& option : m_optionsOf.value(name))
+            options.push_back(groupNumber(option));
+        m_optionNumbers[size_t(number)] = std::move(options);
+    }
+    return number;
+}
+
+QString PlacedTimetable::when(const PlacedHour& hour)
+{
+    return QStringLiteral("%1, hora %2%3")
+        .arg(dayName(hour.day + 1))
+        .arg(hour.index)
+        .arg(hour.frame.isEmpty() ? QString() : QStringLiteral(" (marco %1)").arg(hour.frame));
+}
+
+void PlacedTimetable::place(PlacedHour hour, std::span<const int> who, const QString& what, bool task)
+{
+    auto period = m_periods.find({hour.frame, hour.day, hour.index});
+    if (period == m_periods.end())
+        period = m_periods.insert({hour.frame, hour.day, hour.index}, Period{});
+    if (period->whenNumber < 0) {
+        period->when = when(hour);
+        period->whenNumber = m_clashes.whenNumber(period->when);
+    }
+    const ClockSlot at{hour.day, period->from, period->to, period->when};
+    for (const int w : who) {
+        m_clashes.place(w, period->whenNumber, at, what);
+        // An option's hour is its own group's; a whole group's hour is every option's too.
+        for (const int option : m_optionNumbers[size_t(w)])
+            m_clashes.place(option, period->whenNumber, at, what);
+    }
+    if (!period->breakKind.isEmpty() && !task)
+        m_inBreaks << QStringLiteral("%1 está en un tramo que no es lectivo («%2»): el %3")
+                          .arg(what, period->breakKind, period->when);
+    ++m_placed[hour.lesson];
+    m_hours.push_back(std::move(hour));
+}
+
+std::vector<PlacedTimetable::HoursProblem> PlacedTimetable::hoursProblems() const
+{
+    std::vector<HoursProblem> found;
+    for (const QString& lesson : m_expectedOrder) {
+        const qint64 hours = m_expected.value(lesson), placed = m_placed.value(lesson);
+        if (placed != hours && hours > 0)
+            found.push_back({lesson, hours, placed});
+    }
+    return found;
+}
+
+} // namespace quintaro

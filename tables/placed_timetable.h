@@ -1,0 +1,90 @@
+#pragma once
+
+#include "tables/schedule_section.h"
+#include "tables/slot_clashes.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+#include <vector>
+
+namespace quintaro {
+
+// A placed timetable: every hour of the horario section with who is there, and one check of it.
+// The import builds it from SOLUC and writes the section from it; the timetable view builds it
+// from a result document's section. Both then read the same findings: who is in two places at
+// one clock time (a whole group's hour is each of its option groups' too), class hours in
+// breaks, and each lesson's placed hours against its weekly hours.
+class PlacedTimetable {
+public:
+    explicit PlacedTimetable(qsizetype expectedHours = 0);
+
+    // A period of the school, by the frame, day and index the placed hours give: its clock time in
+    // minutes (-1 when unknown) and, when it is no teaching time, its kind ("Recreo").
+    void addPeriod(const QString& frame, int day, int index, int from, int to, const QString& breakKind = {});
+    // The option groups of each whole group, by the names groupNumber is given.
+    void setOptionGroups(const QHash<QString, QStringList>& optionsOf) { m_optionsOf = optionsOf; }
+    // A lesson's weekly hours, in the order its problems are told.
+    void expectHours(const QString& lesson, qint64 hours);
+
+    // Who the check names, numbered once each: "el profesor …", "el grupo …", "el aula …".
+    int teacherNumber(const QString& name);
+    int groupNumber(const QString& name);
+    int roomNumber(const QString& name);
+
+    // `hour` placed for everyone in `who` (numbers from above; a whole group's option groups with
+    // it); `what` names it in the findings ("sesión 101"); a task (a guardia) may stand in a break.
+    void place(PlacedHour hour, std::span<const int> who, const QString& what, bool task);
+
+    const std::vector<PlacedHour>& hours() const { return m_hours; }
+
+    // The findings: one sentence per person or room and overlap.
+    QStringList clashes() const { return m_clashes.found(); }
+    // Whether `who` ("el grupo 1A") at the period told as `when` overlaps another of their hours.
+    bool clashes(const QString& who, const QString& when) const { return m_clashes.clashes(who, when); }
+    // One sentence per class hour in a period that is no teaching time.
+    const QStringList& inBreaks() const { return m_inBreaks; }
+    // Each lesson whose placed hours differ from its weekly hours, in the order expected.
+    struct HoursProblem {
+        QString lesson;
+        qint64 hours = 0, placed = 0;
+    };
+    std::vector<HoursProblem> hoursProblems() const;
+    qint64 placedHours(const QString& lesson) const { return m_placed.value(lesson); }
+
+    // "lunes, hora 2 (marco M)".
+    static QString when(const PlacedHour& hour);
+    // How the findings name who is where: "el profesor MGL", "el grupo 1A", "el aula Lab".
+    static QString teacherWho(const QString& name) { return QStringLiteral("el profesor %1").arg(name); }
+    static QString groupWho(const QString& name) { return QStringLiteral("el grupo %1").arg(name); }
+    static QString roomWho(const QString& name) { return QStringLiteral("el aula %1").arg(name); }
+
+private:
+    struct PeriodKey {
+        QString frame;
+        int day, index;
+        friend bool operator==(const PeriodKey&, const PeriodKey&) = default;
+        friend size_t qHash(const PeriodKey& k, size_t seed = 0) { return qHashMulti(seed, k.frame, k.day, k.index); }
+    };
+    struct Period {
+        int from = -1, to = -1;
+        QString breakKind;
+        int whenNumber = -1; // numbered when first placed
+        QString when;
+    };
+    int numberOf(QHash<QString, int>& numbers, const QString& name, QString (*who)(const QString&));
+
+    SlotClashes m_clashes;
+    std::vector<PlacedHour> m_hours;
+    QHash<PeriodKey, Period> m_periods;
+    QHash<QString, QStringList> m_optionsOf;
+    QHash<QString, int> m_teachers, m_groups, m_rooms;
+    std::vector<std::vector<int>> m_optionNumbers; // by who number: a whole group's option groups
+    QStringList m_expectedOrder;
+    QHash<QString, qint64> m_expected, m_placed;
+    QStringList m_inBreaks;
+};
+
+} // namespace quintaro
