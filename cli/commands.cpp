@@ -96,7 +96,7 @@ int exportar(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
     session.setWorkDirectory(p.value(QStringLiteral("dir")));
     const RunResult run = session.runExport(ui);
     const RunReport& report = run.report;
-    const int code = finish(run.outcome, report, session, ui, out, err);
+    const int code = finish(run.outcome, report, ui, out, err);
     session.keepDocumentsUntilExit();
     if (run.outcome == Session::Outcome::Failed) {
         printReport(p, report, err);
@@ -138,7 +138,7 @@ int importar(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
     session.setWorkDirectory(p.value(QStringLiteral("dir")));
     session.setResultDocument(p.value(QStringLiteral("salida")));
     const RunResult run = session.runImport(ui);
-    const int code = finish(run.outcome, run.report, session, ui, out, err);
+    const int code = finish(run.outcome, run.report, ui, out, err);
     session.keepDocumentsUntilExit();
     if (run.outcome == Session::Outcome::Finished) {
         printReport(p, run.report, out);
@@ -196,15 +196,14 @@ int comprobar(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
     // What any solver will meet: how each period kind is taken, and the groups that cannot fit.
     const DocumentCheck check = session.checkDocument(ui);
     if (check.outcome == Session::Outcome::NoDocument)
-        return finish(check.outcome, check.report, session, ui, out, err);
+        return finish(check.outcome, check.report, ui, out, err);
     QStringList kinds;
     fet::SchoolFit fit;
     if (check.folder) {
         const tables::SchoolTables school = tables::readSchoolTables(check.tables());
         kinds = tables::kindsTaken(school.periods, kindsOf(p));
-        const OriginalNames names = session.exportedDocument()
-            ? originalNames(check.tables(), session.exportedDocument()->capture(), true).names
-            : OriginalNames{};
+        const OriginalNames names
+            = check.read ? originalNames(check.tables(), check.read->capture(), true).names : OriginalNames{};
         fit = fet::schoolFit(school, names, kindsOf(p));
     }
     const RunReport& report = check.report;
@@ -313,12 +312,12 @@ int codigos(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
     const bool csv = p.isSet(QStringLiteral("csv"));
     const DocumentCheck check = session.checkDocument(ui);
     if (check.outcome == Session::Outcome::NoDocument)
-        return finish(check.outcome, check.report, session, ui, out, err);
+        return finish(check.outcome, check.report, ui, out, err);
     // The listing is of tables the steps made to the end; a check that found what would stop
     // the export still made them, and says so after.
     // The texts are those the check read: the document is not read again.
-    if (check.folder && session.exportedDocument())
-        listCodes(check.tables(), session.exportedDocument()->capture(), csv, out);
+    if (check.folder && check.read)
+        listCodes(check.tables(), check.read->capture(), csv, out);
     if (check.outcome == Session::Outcome::Failed) {
         err << "El documento no se puede exportar tal como está; 'quintaro-cli comprobar' dice por qué." << Qt::endl;
         return RunFailed;

@@ -27,10 +27,10 @@ namespace {
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // What a run that did not finish says, the export's report with it.
-int notFinished(Session::Outcome outcome, const RunReport& report, const Session& session, const CliUi& ui,
+int notFinished(Session::Outcome outcome, const RunReport& report, const CliUi& ui,
                 const QCommandLineParser& p, QTextStream& out, QTextStream& err)
 {
-    const int code = finish(outcome, report, session, ui, out, err);
+    const int code = finish(outcome, report, ui, out, err);
     if (outcome == Session::Outcome::Failed)
         printReport(p, report, err);
     return code;
@@ -158,7 +158,7 @@ int importSolution(const fet::SolutionFiles& files, const QStringList& frames, c
     const FetImport imported = importFetSolution(session, ui, files, choicesOf(p));
     session.keepDocumentsUntilExit();
     if (imported.outcome != Session::Outcome::Finished)
-        return notFinished(imported.outcome, imported.report, session, ui, p, out, err);
+        return notFinished(imported.outcome, imported.report, ui, p, out, err);
     out << "Proceso finalizado" << Qt::endl;
     if (!imported.quality.isEmpty())
         out << imported.quality << Qt::endl;
@@ -232,7 +232,7 @@ int fetFile(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
     const FetFileWritten written = writeFetForDocument(session, ui, target, choicesOf(p));
     session.keepDocumentsUntilExit();
     if (written.outcome != Session::Outcome::Finished)
-        return notFinished(written.outcome, written.report, session, ui, p, out, err);
+        return notFinished(written.outcome, written.report, ui, p, out, err);
     out << "Archivo de FET: " << native(target) << " (" << written.activities << " actividades; marcos "
         << written.report.chosenFrames.join(u',') << ")." << Qt::endl;
     printKinds(written.kindsTaken, out);

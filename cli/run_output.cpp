@@ -33,7 +33,7 @@ tables::PeriodKinds kindsOf(const QCommandLineParser& p)
                                                                       : QStringList());
 }
 
-int finish(Session::Outcome outcome, const RunReport& report, const Session& session, const CliUi& ui, QTextStream& out,
+int finish(Session::Outcome outcome, const RunReport& report, const CliUi& ui, QTextStream& out,
            QTextStream& err)
 {
     switch (outcome) {
@@ -41,7 +41,7 @@ int finish(Session::Outcome outcome, const RunReport& report, const Session& ses
     {
         // The messages name the path when there is one; a folder's does not.
         const QString said = ui.messages().join(u' ');
-        const QString path = QDir::toNativeSeparators(session.filenameXML());
+        const QString path = QDir::toNativeSeparators(report.document);
         err << said << (said.contains(path) ? QString() : QStringLiteral(": ") + path) << Qt::endl;
     }
         return NoDocument;

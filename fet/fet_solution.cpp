@@ -124,7 +124,7 @@ Solution readSolution(const SolutionFiles& files, const tables::SchoolTables& sc
         if (!ok || id < 1 || id > expected || seen[size_t(id - 1)])
             notOfThisDocument(QStringLiteral("actividad «%1» desconocida o repetida").arg(idText));
         seen[size_t(id - 1)] = true;
-        tables::PlacedHour& hour = solution.hours[size_t(id - 1)];
+        tables::SolvedHour& hour = solution.hours[size_t(id - 1)];
         hour.lesson = file.lessonOfActivity[size_t(id - 1)];
         const QString day = a.firstChild("Day").text().trimmed(), time = a.firstChild("Hour").text().trimmed();
         if (day.isEmpty() || time.isEmpty()) {

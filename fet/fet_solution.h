@@ -29,7 +29,7 @@ struct SolutionsFound {
 SolutionsFound solutionsIn(const QString& outputDir);
 
 struct Solution {
-    std::vector<tables::PlacedHour> hours; // one per activity, in Id order
+    std::vector<tables::SolvedHour> hours; // one per activity, in Id order
     qint64 unplaced = 0;
     bool lessonsChecked = false; // FET's data was beside it, so each activity's lesson was checked
 };

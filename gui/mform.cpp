@@ -4,7 +4,7 @@
 #include "gui/fet_options_dialog.h"
 #include "gui/gradient_panel.h"
 #include "gui/help.h"
-#include "gui/off_thread_run.h"
+#include "gui/gui_thread_run_ui.h"
 #include "platform/error.h"
 #include "platform/ini_file.h"
 #include "platform/text.h"

@@ -124,10 +124,10 @@ EarlierHours earlierHours(const QString& earlierResult, const FrameSelection& fr
 }
 
 MovedHours movedHours(const EarlierHours& earlier, const tables::SchoolTables& now,
-                      const std::vector<tables::PlacedHour>& placed)
+                      const std::vector<tables::SolvedHour>& placed)
 {
     std::map<size_t, std::vector<int>> nowOfLesson;
-    for (const tables::PlacedHour& h : placed)
+    for (const tables::SolvedHour& h : placed)
         if (h.period >= 0)
             nowOfLesson[h.lesson].push_back(h.period);
     MovedHours moved;

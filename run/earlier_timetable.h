@@ -34,7 +34,7 @@ struct MovedHours {
     QStringList whose; // "sesión 101 (Matemáticas, 1º A): 2 de 4 horas"
 };
 MovedHours movedHours(const EarlierHours& earlier, const tables::SchoolTables& now,
-                      const std::vector<tables::PlacedHour>& placed);
+                      const std::vector<tables::SolvedHour>& placed);
 
 // "Del horario anterior se conservan 97 de 100 horas; cambian de sitio 3: …", and the lessons
 // placed anew.

@@ -33,12 +33,12 @@ RunResult TemporaryExport::run(Session& session, RunUi& ui)
 {
     requireValid(m_folder);
     RunResult result = session.runExportForFet(ui, dir().path());
-    m_document = session.filenameXML();
+    m_document = result.report.document;
     m_frames = result.report.chosenFrames;
     // The tables were made from this very document: its own names go into the file, taken from
     // what the export read.
-    if (result.outcome == Session::Outcome::Finished && session.exportedDocument())
-        m_names = originalNames(dir(), session.exportedDocument()->capture(), true).names;
+    if (result.outcome == Session::Outcome::Finished && result.read)
+        m_names = originalNames(dir(), result.read->capture(), true).names;
     return result;
 }
 
@@ -173,7 +173,7 @@ FetImport importFetSolution(Session& session, RunUi& ui, const fet::SolutionFile
                             const FetChoices& choices)
 {
     // The export and the import take the document from one read.
-    session.keepDocumentBytes();
+    const auto keptBytes = session.keepDocumentBytes();
     TemporaryExport exported;
     FetImport imported;
     imported.partial = solution.partial;
@@ -287,7 +287,7 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
     // One session for both runs: the document is chosen once, its frames asked once, its bytes
     // read once.
     Session session;
-    session.keepDocumentBytes();
+    const auto keptBytes = session.keepDocumentBytes();
     const QString fetPath = QDir(work.path()).filePath(QStringLiteral("horario.fet"));
     TemporaryExport exported;
     FetFileWritten written = exportForFet(exported, session, inner, choices);
@@ -300,7 +300,7 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
         solved.message = (inner.said + inner.errors).join(u'\n');
         return solved;
     }
-    const QString document = session.filenameXML();
+    const QString document = written.report.document;
     solved.kindsTaken = written.kindsTaken;
     solved.notices = written.notices;
     solved.report = fetRunReport(written.report);

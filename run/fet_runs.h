@@ -88,7 +88,7 @@ struct FetImport {
     bool partial = false;
     bool lessonsChecked = false; // FET's data was there to check each activity's lesson
     QString quality; // the result's gaps and repeats, in one Spanish line
-    std::vector<tables::PlacedHour> hours; // where FET placed each activity
+    std::vector<tables::SolvedHour> hours; // where FET placed each activity
 };
 FetImport importFetSolution(Session& session, RunUi& ui, const fet::SolutionFiles& solution,
                             const FetChoices& choices);

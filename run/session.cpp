@@ -91,10 +91,11 @@ bool Session::chooseDocument(RunUi& ui, const QString& missingMessage)
 }
 
 namespace {
-RunResult noDocument()
+RunResult noDocument(const QString& document)
 {
     RunResult result;
     result.outcome = RunOutcome::NoDocument;
+    result.report.document = document;
     return result;
 }
 
@@ -176,7 +177,7 @@ const ExportDocument& Session::loadForExport(BackgroundDigest* digest)
     m_exportDoc.reset();
     {
         std::optional<DocumentPieces> pieces;
-        m_exportDoc.emplace(ExportDocument::read(documentPieces(pieces, digest)));
+        m_exportDoc = std::make_shared<ExportDocument>(ExportDocument::read(documentPieces(pieces, digest)));
     }
     // Refused before any work: the steps would otherwise write empty tables and then find no
     // time frame.
@@ -218,11 +219,13 @@ RunResult Session::runExportForFet(RunUi& ui, const QString& folder) { return ex
 RunResult Session::exportTo(RunUi& ui, const QString& folder, bool forFet)
 {
     if (!chooseDocument(ui, kNoExisteArchivo))
-        return noDocument();
+        return noDocument(m_filenameXML);
     RunResult result;
+    result.report.document = m_filenameXML;
     result.report.exported.forFet = forFet;
     try {
         exportTables(ui, folder, result.report);
+        result.read = m_exportDoc;
     } catch (const UsageError&) {
         throw;
     } catch (const SwapError& e) {
@@ -253,11 +256,14 @@ DocumentCheck Session::checkDocument(RunUi& ui)
     DocumentCheck check;
     if (!chooseDocument(ui, kNoExisteArchivo)) {
         check.outcome = RunOutcome::NoDocument;
+        check.report.document = m_filenameXML;
         return check;
     }
+    check.report.document = m_filenameXML;
     check.report.exported.checkOnly = true;
     try {
         loadForExport();
+        check.read = m_exportDoc;
         auto folder = std::make_unique<QTemporaryDir>(); // nothing of a check is kept
         if (!folder->isValid())
             throw RunError(QStringLiteral("No se puede crear una carpeta temporal para comprobar el documento (%1)")
@@ -338,8 +344,9 @@ RunResult Session::importFrom(RunUi& ui, const QString& folder)
 {
     ui.instruct(kAbrirFicheroImportacion);
     if (!chooseDocument(ui, kNoExisteArchivoXml))
-        return noDocument();
+        return noDocument(m_filenameXML);
     RunResult result;
+    result.report.document = m_filenameXML;
     try {
         // One import at a time writes this result document, from before it reads anything.
         const WriterLock resultWriter(resultDocument());

@@ -7,11 +7,13 @@
 #include "run/table_components.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 #include <optional>
 
 namespace quintaro {
@@ -71,12 +73,18 @@ public:
     // For a program about to exit: the last run's document is left for the system to reclaim,
     // which for a large document saves a noticeable part of the run.
     void keepDocumentsUntilExit();
-    // The runs that follow take the document's bytes from the first one's read, as long as the
-    // same document is chosen (a FET run's exports and import), held in memory meanwhile;
-    // otherwise each run reads it once, piece by piece, as it parses.
-    void keepDocumentBytes() { m_keepBytes = true; }
-    // What the last export read of the document (the FET runs' file takes the names from it).
-    const ExportDocument* exportedDocument() const { return m_exportDoc ? &*m_exportDoc : nullptr; }
+    // While the returned value lives, the runs take the document's bytes from the first one's
+    // read, as long as the same document is chosen (a FET run's exports and import), held in
+    // memory meanwhile; otherwise, and after, each run reads it once, piece by piece, as it parses.
+    [[nodiscard]] auto keepDocumentBytes()
+    {
+        const bool before = std::exchange(m_keepBytes, true);
+        return qScopeGuard([this, before] {
+            m_keepBytes = before;
+            if (!before)
+                m_copy.reset();
+        });
+    }
 
 private:
     // Shows the file dialog and checks the file; false (after the message) when there is none.
@@ -106,7 +114,7 @@ private:
     int m_estadoTransformado = 0;
     std::optional<DocumentCopy> m_copy; // kept between runs (keepDocumentBytes)
     bool m_keepBytes = false;
-    std::optional<ExportDocument> m_exportDoc;
+    std::shared_ptr<ExportDocument> m_exportDoc; // also in the run's result
     TableComponents m_components;
 };
 

@@ -7,7 +7,7 @@
 
 namespace quintaro::tables {
 
-SolucCounts writeSoluc(const WorkDir& dir, const SchoolTables& school, const std::vector<PlacedHour>& hours)
+SolucCounts writeSoluc(const WorkDir& dir, const SchoolTables& school, const std::vector<SolvedHour>& hours)
 {
     static const Soluc t;
     if (dir.tableExists(t.name()) && isHeldByAnother(dir.tablePath(t.name())))
@@ -17,7 +17,7 @@ SolucCounts writeSoluc(const WorkDir& dir, const SchoolTables& school, const std
     DbfTable soluc(dir.tablePath(t.name()), DbfTable::Access::Exclusive);
 
     SolucCounts counts;
-    for (const PlacedHour& hour : hours) {
+    for (const SolvedHour& hour : hours) {
         const LessonRow& lesson = school.lessons.at(hour.lesson);
         soluc.append();
         soluc.setText(t.ASIG, lesson.subject);

@@ -99,3 +99,30 @@ TEST(DocumentReads, EachRunReadsTheDocumentOnce)
     if (fetCl.isEmpty())
         GTEST_SKIP() << "fet-cl no está instalado: resolver no se ha contado";
 }
+
+// A FET run keeps the document's bytes for its own export and import only: a run of the same
+// session after it reads the document again, and sees what changed on disk meanwhile.
+TEST(DocumentReads, KeptBytesEndWithTheRunThatKeptThem)
+{
+    QTemporaryDir temp;
+    const QString doc = temp.filePath(QStringLiteral("escuela.xml"));
+    ASSERT_TRUE(QFile::copy(sampleSchool(), doc));
+    ASSERT_TRUE(QFile::setPermissions(doc, QFile::ReadOwner | QFile::WriteOwner));
+    Session session;
+    session.setWorkDirectory(temp.filePath(QStringLiteral("VTEMP")));
+    ScriptedUi fetUi = bothFrames(doc);
+    const auto solution = fet::findSolution(QStringLiteral(QUINTARO_SOURCE_DIR "/tests/data/escuela_activities.xml"));
+    ASSERT_EQ(importFetSolution(session, fetUi, solution, {}).outcome, RunOutcome::Finished);
+
+    QFile file(doc);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\n<!-- cambiado -->\n");
+    file.close();
+    const qint64 before = documentBytesRead(doc);
+    ScriptedUi ui = bothFrames(doc);
+    const RunResult exported = session.runExport(ui);
+    EXPECT_EQ(exported.outcome, RunOutcome::Finished) << ui.errors.join(u'\n').toStdString();
+    EXPECT_EQ(documentBytesRead(doc) - before, QFileInfo(doc).size());
+    EXPECT_EQ(exported.report.document, doc);
+    ASSERT_TRUE(exported.read);
+}

@@ -184,7 +184,7 @@ private:
 
 StandinReport writeSolution(const WorkDir& dir, const School& school, const std::vector<Placement>& placements)
 {
-    std::vector<tables::PlacedHour> hours;
+    std::vector<tables::SolvedHour> hours;
     hours.reserve(placements.size());
     for (const Placement& p : placements)
         hours.push_back({p.lesson, p.period, p.room >= 0 ? school.rooms.at(p.room) : QString()});

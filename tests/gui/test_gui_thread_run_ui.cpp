@@ -1,7 +1,7 @@
 // A run on a thread of its own: the GUI thread goes on handling events while it works, its
 // questions and messages are answered on the GUI thread, and what it throws comes back.
 
-#include "gui/off_thread_run.h"
+#include "gui/gui_thread_run_ui.h"
 #include "platform/error.h"
 #include "test_support.h"
 
@@ -34,7 +34,7 @@ public:
 };
 } // namespace
 
-class TestOffThreadRun : public QObject {
+class TestGuiThreadRunUi : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -84,5 +84,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOffThreadRun)
-#include "test_off_thread_run.moc"
+QTEST_MAIN(TestGuiThreadRunUi)
+#include "test_gui_thread_run_ui.moc"

@@ -1,4 +1,4 @@
-#include "gui/off_thread_run.h"
+#include "gui/gui_thread_run_ui.h"
 
 #include <QEventLoop>
 
