@@ -1,10 +1,15 @@
 #!/usr/bin/python3
 """Times the export, the Velmora stand-in and the import beside xmllint parsing the same document
-and re-saving the result document, and checks the targets as ratios.
+and re-saving the result document, and checks the targets as ratios, in wall time and in CPU time.
 
 The commands of one scale run in turn, round after round, so that whatever else the machine does
-weighs on all of them alike; each figure is the median over the rounds. Peak memory is each run's
-own maximum resident size (from wait4), also as a median.
+weighs on all of them alike; each figure is the median over the rounds. CPU time (user + system)
+and peak memory are each run's own, from wait4, also as medians: a machine where fresh pages are
+slow to fill makes xmllint's wall time long, but not its CPU time.
+
+Then, on the largest scale's result document, the timetable's own cost (horario as HTML and as
+PDF), and, where fet-cl is installed, a FET run's overhead outside fet-cl: the whole resolver less
+the time of each fet-cl run it made, taken by a wrapper that stands in for fet-cl.
 
   measure.py BIN WORK ROUNDS SCALE...
 """
@@ -18,8 +23,10 @@ import time
 BIN, WORK, ROUNDS, SCALES = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
 TARGETS = [  # (what, ratio of two measures, at most)
     ("exportar / xmllint --noout, tiempo", ("export", "t"), ("noout", "t"), 0.9),
+    ("exportar / xmllint --noout, CPU", ("export", "c"), ("noout", "c"), 0.9),
     ("exportar / xmllint --noout, memoria", ("export", "m"), ("noout", "m"), 0.4),
     ("importar / xmllint --output, tiempo", ("import", "t"), ("output", "t"), 0.9),
+    ("importar / xmllint --output, CPU", ("import", "c"), ("output", "c"), 0.9),
     ("importar / xmllint --output, memoria", ("import", "m"), ("output", "m"), 0.6),
 ]
 # The runs of Quintaro, whose reads of the document are counted (QUINTARO_BYTES_LEIDOS).
@@ -28,7 +35,7 @@ GROWTH_LIMIT = 11  # scale 100 against scale 10
 
 
 def run(command, env=None):
-    """Wall seconds and peak resident MiB of one run; a failed run stops the benchmark."""
+    """Wall seconds, peak resident MiB and CPU seconds of one run; a failed run stops the benchmark."""
     # What the previous run left for the disk to write is written first, so that it does not weigh
     # on this run (the import syncs its result document; xmllint leaves its copy to the system).
     os.sync()
@@ -39,7 +46,7 @@ def run(command, env=None):
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
         sys.exit(f"{' '.join(command)}: salida {child.returncode}\n{child.stderr.read().decode(errors='replace')}")
-    return elapsed, usage.ru_maxrss / 1024
+    return elapsed, usage.ru_maxrss / 1024, usage.ru_utime + usage.ru_stime
 
 
 def measure(scale):
@@ -67,8 +74,10 @@ def measure(scale):
                     read[name] = int(f.read())
             if round_ > 0:
                 runs[name].append(measured)
-    figures = {name: {"t": statistics.median(t for t, _ in r), "m": statistics.median(m for _, m in r)}
+    figures = {name: {"t": statistics.median(t for t, _, _ in r), "m": statistics.median(m for _, m, _ in r),
+                      "c": statistics.median(c for _, _, c in r)}
                for name, r in runs.items()}
+    figures["result"] = result
     figures["mb"] = os.path.getsize(doc) / 1048576
     figures["reads"] = {name: bytes_ / os.path.getsize(doc) for name, bytes_ in read.items()}
     return figures
@@ -84,6 +93,13 @@ def main():
               f"| {f['noout']['t']:.3f} | {f['output']['t']:.3f} | {f['export']['t'] / f['noout']['t']:.2f} "
               f"| {f['import']['t'] / f['output']['t']:.2f} | {f['export']['m']:.0f} | {f['import']['m']:.0f} "
               f"| {f['noout']['m']:.0f} | {f['output']['m']:.0f} |")
+    print("\n| escala | exportar CPU s | importar CPU s | xmllint --noout CPU s | xmllint --output CPU s "
+          "| exportar/noout | importar/output |")
+    print("|---|---|---|---|---|---|---|")
+    for scale, f in results.items():
+        print(f"| {scale} | {f['export']['c']:.3f} | {f['import']['c']:.3f} | {f['noout']['c']:.3f} "
+              f"| {f['output']['c']:.3f} | {f['export']['c'] / f['noout']['c']:.2f} "
+              f"| {f['import']['c'] / f['output']['c']:.2f} |")
     print("\n| escala | documento leído por exportar | por importar |")
     print("|---|---|---|")
     twice = []
@@ -103,12 +119,37 @@ def main():
             growth = results["100"][run_]["t"] / results["10"][run_]["t"]
             print(f"| {run_} escala 100 / escala 10 | {growth:.1f} | {GROWTH_LIMIT} "
                   f"| {'cumple' if growth <= GROWTH_LIMIT else 'NO CUMPLE'} |")
+    # The timetable's own cost, reported and not a target, on the largest result document.
+    cli = os.path.join(BIN, "quintaro-cli")
+    print(f"\n| horario (escala {SCALES[-1]}) | s | CPU s | MiB |")
+    print("|---|---|---|---|")
+    for what, option in (("HTML", "--html"), ("PDF", "--pdf")):
+        seconds, mib, cpu = run([cli, "horario", largest["result"], option, os.path.join(WORK, "horario." + what.lower())],
+                                dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        print(f"| {what} | {seconds:.2f} | {cpu:.2f} | {mib:.0f} |")
     if shutil.which("fet-cl"):
-        # FET's time, reported and not a target: a solvable school of 40 groups, solved once.
+        # FET's time, reported and not a target: a solvable school of 40 groups, solved once; what
+        # Quintaro adds is the whole less each fet-cl run, timed by a wrapper in fet-cl's place.
         doc = os.path.join(WORK, "resoluble1.xml")
         subprocess.run([os.path.join(BIN, "quintaro-generate-school"), "1", "42", doc, "--resoluble"], check=True)
-        seconds, _ = run([os.path.join(BIN, "quintaro-cli"), "resolver", doc, "--marcos", "M,T", "--segundos", "600"])
-        print(f"\nresolver con FET, escala 1 resoluble (40 grupos, 1 160 horas): {seconds:.1f} s, fet-cl incluido")
+        times = os.path.join(WORK, "fet-cl-tiempos")
+        wrapper = os.path.join(WORK, "fet-cl")
+        with open(wrapper, "w") as f:
+            f.write(f"""#!/usr/bin/python3
+import signal, subprocess, sys, time
+signal.signal(signal.SIGTERM, lambda *_: None)  # fet-cl, in the same group, gets it; its time is still written
+start = time.perf_counter()
+code = subprocess.call(["{shutil.which('fet-cl')}"] + sys.argv[1:])
+with open("{times}", "a") as out:
+    out.write(f"{{time.perf_counter() - start}}\\n")
+sys.exit(code)
+""")
+        os.chmod(wrapper, 0o755)
+        seconds, _, _ = run([cli, "resolver", doc, "--marcos", "M,T", "--segundos", "600", "--fet-cl", wrapper])
+        with open(times) as f:
+            fet = sum(float(line) for line in f if line.strip())
+        print(f"\nresolver con FET, escala 1 resoluble (40 grupos, 1 160 horas): {seconds:.1f} s en total, "
+              f"{fet:.1f} s de fet-cl; Quintaro fuera de fet-cl: {seconds - fet:.2f} s")
 
 
 main()

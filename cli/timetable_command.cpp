@@ -10,7 +10,10 @@
 #include "timetable/quality.h"
 
 #include <QDir>
+#include <QIODevice>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace quintaro::cli {
 
@@ -21,7 +24,7 @@ bool needsGui(const QStringList& arguments)
 }
 
 namespace {
-void writeTo(const QString& path, const QByteArray& content, const char* what, QTextStream& out)
+void writeTo(const QString& path, const std::function<bool(QIODevice&)>& content, const char* what, QTextStream& out)
 {
     if (const auto failure = writeWholeFile(path, content))
         throw RunError(QStringLiteral("No se puede escribir el %1 %2: %3")
@@ -101,9 +104,12 @@ int horario(const QCommandLineParser& p, QTextStream& out, QTextStream&)
         out << "  " << line << Qt::endl;
     const timetable::PageHeading heading = timetable::pageHeading(p.value(QStringLiteral("centro")).trimmed());
     if (p.isSet(QStringLiteral("html")))
-        writeTo(p.value(QStringLiteral("html")), timetable::timetableHtml(table, heading).toUtf8(), "HTML", out);
+        writeTo(p.value(QStringLiteral("html")),
+                [html = timetable::timetableHtml(table, heading).toUtf8()](QIODevice& d) { return d.write(html) == html.size(); },
+                "HTML", out);
     if (p.isSet(QStringLiteral("pdf")))
-        writeTo(p.value(QStringLiteral("pdf")), timetable::timetablePdf(table, heading), "PDF", out);
+        writeTo(p.value(QStringLiteral("pdf")),
+                [&](QIODevice& d) { return timetable::writeTimetablePdf(d, table, heading); }, "PDF", out);
     if (p.isSet(QStringLiteral("ics")))
         writeCalendars(p, table, heading, out);
     return Ok;

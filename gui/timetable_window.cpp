@@ -163,7 +163,8 @@ void TimetableWindow::showGrid(int row)
 bool TimetableWindow::savePdf(const QString& path)
 {
     appSettings().setValue(kSchoolKey, m_school->text().trimmed());
-    if (const auto failure = writeWholeFile(path, timetable::timetablePdf(m_timetable, heading()))) {
+    const auto pdf = [this](QIODevice& device) { return timetable::writeTimetablePdf(device, m_timetable, heading()); };
+    if (const auto failure = writeWholeFile(path, pdf)) {
         QMessageBox::critical(this, kAppTitle,
                               QStringLiteral("No se puede escribir %1: %2").arg(QDir::toNativeSeparators(path), failure->reason));
         return false;

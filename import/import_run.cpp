@@ -1,11 +1,11 @@
 #include "import/import_run.h"
 
 #include "import/lesson_slots.h"
-#include "tables/placed_timetable.h"
-#include "tables/document_paths.h"
-#include "tables/school_tables.h"
 #include "platform/error.h"
 #include "platform/text.h"
+#include "tables/document_paths.h"
+#include "tables/placed_timetable.h"
+#include "tables/school_tables.h"
 #include "tables/soluc_schema.h"
 #include "tables/table_schemas.h"
 
@@ -109,94 +109,136 @@ private:
 };
 } // namespace
 
-ImportedSolution ImportarSolucion(ImportTables tables, const OriginalNames& names, const tables::PeriodKinds& kinds)
-{
-    DbfTable& soluc = tables.soluc;
-    DbfTable& rooms = tables.rooms;
-    DbfTable& periods = tables.periods;
-    static const tables::Soluc S;
-    static const tables::Aulat A;
-    static const tables::Diashorast D;
+namespace {
+// SOLUC's placed rows, each read as an hour of the horario section with its lesson found and who
+// is there (a co-taught lesson's other teachers, a lesson's other groups, a named room).
+class SolucRows {
+public:
+    SolucRows(ImportTables& tables, const OriginalNames& names, PlacedTimetable& placed, ImportReport& report)
+        : m_soluc(tables.soluc), m_rooms(tables.rooms), m_periods(tables.periods), m_names(names),
+          m_report(report), m_lessons(tables.lessons), m_codes(placed, names)
+    {
+        static const tables::Soluc S;
+        static const tables::Aulat A;
+        static const tables::Diashorast D;
+        // Every field is looked up before the first row, so a SOLUC of another layout is refused
+        // whole.
+        m_dia = columnOf(m_soluc, S, S.DIA);
+        m_marco = columnOf(m_soluc, S, S.MARCO);
+        m_hora = columnOf(m_soluc, S, S.HORA);
+        m_aula = columnOf(m_soluc, S, S.AULA);
+        m_asig = columnOf(m_soluc, S, S.ASIG);
+        m_codgrupo = columnOf(m_soluc, S, S.CODGRUPO);
+        m_prof = columnOf(m_soluc, S, S.PROF);
+        m_marcoxml = columnOf(m_periods, D, D.MARCOXML);
+        m_esGenerica = columnOf(m_rooms, A, A.ES_GENERICA);
+        m_roomName = columnOf(m_rooms, A, A.NOMBRE);
+        m_periodByFrame = m_periods.lookupOn(D.nameOf(D.MARCO));
+        m_roomByCode = m_rooms.lookupOn(A.nameOf(A.ABREV));
+        m_genericName = genericRoomName(m_rooms, m_esGenerica, m_roomName);
+        for (const LessonSlots::Weekly& l : m_lessons.weeklyHours())
+            placed.expectHours(l.sesion, l.hours);
+    }
 
-    // Every field is looked up before the first row, so a SOLUC of another layout is refused whole.
-    const int dia = columnOf(soluc, S, S.DIA);
-    const int marco = columnOf(soluc, S, S.MARCO);
-    const int hora = columnOf(soluc, S, S.HORA);
-    const int aula = columnOf(soluc, S, S.AULA);
-    const int asig = columnOf(soluc, S, S.ASIG);
-    const int codgrupo = columnOf(soluc, S, S.CODGRUPO);
-    const int prof = columnOf(soluc, S, S.PROF);
-    const int marcoxml = columnOf(periods, D, D.MARCOXML);
-    const int esGenerica = columnOf(rooms, A, A.ES_GENERICA);
-    const int roomName = columnOf(rooms, A, A.NOMBRE);
-    const int periodByFrame = periods.lookupOn(D.nameOf(D.MARCO));
-    const int roomByCode = rooms.lookupOn(A.nameOf(A.ABREV));
-    const QString genericName = genericRoomName(rooms, esGenerica, roomName);
-    LessonSlots lessons(tables.lessons);
-
-    PlacedTimetable placed(soluc.storedRowCount());
-    addPeriods(placed, periods, kinds);
-    placed.setOptionGroups(tables.optionsOf);
-    for (const LessonSlots::Weekly& l : lessons.weeklyHours())
-        placed.expectHours(l.sesion, l.hours);
-    WhoOfCodes codes(placed, names);
-
-    ImportedSolution result;
-    ImportReport& report = result.report;
-    std::vector<int> who;
-    for (soluc.first(); !soluc.eof(); soluc.next()) {
-        const qint64 day = soluc.whole(dia);
-        if (day == 0) {
-            ++report.unplacedRows;
-            continue;
+    // Calls `place(hour, who, what, task)` for each placed row, in stored order; a row Velmora
+    // left unplaced (DIA 0) is counted.
+    template <typename Place>
+    void forEachHour(Place place)
+    {
+        for (m_soluc.first(); !m_soluc.eof(); m_soluc.next()) {
+            if (m_soluc.whole(m_dia) == 0)
+                ++m_report.unplacedRows;
+            else
+                placeRow(place);
         }
+    }
+
+private:
+    template <typename Place>
+    void placeRow(Place& place)
+    {
         PlacedHour hour;
-        hour.day = int(day - 1);
-        hour.index = int(soluc.whole(hora));
-        hour.frame = periods.locate(periodByFrame, {soluc.text(marco)}) ? periods.text(marcoxml) : QString();
-        if (const QString roomCode = soluc.text(aula); text::trimmed(roomCode).isEmpty()) {
-            hour.room = PlacedHour::Room::Generic;
-            hour.roomName = genericName;
-        } else if (rooms.locate(roomByCode, {roomCode}) && rooms.text(esGenerica) == u"N") {
-            hour.room = PlacedHour::Room::Named;
-            hour.roomName = names.roomOfCode.value(roomCode, rooms.text(roomName));
-        }
-
-        const QString subject = soluc.text(asig), group = soluc.text(codgrupo), teacherCode = soluc.text(prof);
-        const LessonSlots::Result lesson = lessons.take(subject, group, teacherCode);
+        hour.day = int(m_soluc.whole(m_dia) - 1);
+        hour.index = int(m_soluc.whole(m_hora));
+        hour.frame = m_periods.locate(m_periodByFrame, {m_soluc.text(m_marco)}) ? m_periods.text(m_marcoxml) : QString();
+        setRoom(hour, m_soluc.text(m_aula));
+        const QString subject = m_soluc.text(m_asig), group = m_soluc.text(m_codgrupo), teacher = m_soluc.text(m_prof);
+        const LessonSlots::Result lesson = m_lessons.take(subject, group, teacher);
         if (lesson.sesion.isEmpty()) {
-            ++report.slotsWithoutLesson;
-            notePair(report.pairsWithoutLesson, subject, group);
+            ++m_report.slotsWithoutLesson;
+            notePair(m_report.pairsWithoutLesson, subject, group);
         } else if (lesson.pastHours) {
-            ++report.slotsPastHours;
-            notePair(report.pairsPastHours, subject, group);
+            ++m_report.slotsPastHours;
+            notePair(m_report.pairsPastHours, subject, group);
         }
         hour.lesson = lesson.sesion;
-        hour.teacher = names.teacherOfCode.value(teacherCode, teacherCode);
+        hour.teacher = m_names.teacherOfCode.value(teacher, teacher);
 
-        // A co-taught lesson's other teachers and a lesson's other groups are there too.
         static const SharedLesson kNotShared;
-        const auto found = names.sharedLessons.constFind(lesson.sesion.toLongLong());
-        const SharedLesson& shared = found == names.sharedLessons.cend() ? kNotShared : *found;
-        who.clear();
-        codes.addTeacher(teacherCode, who);
+        const auto found = m_names.sharedLessons.constFind(lesson.sesion.toLongLong());
+        const SharedLesson& shared = found == m_names.sharedLessons.cend() ? kNotShared : *found;
+        m_who.clear();
+        m_codes.addTeacher(teacher, m_who);
         for (const QString& t : shared.teachers)
-            codes.addTeacher(t, who);
-        codes.addGroup(group, who);
+            m_codes.addTeacher(t, m_who);
+        m_codes.addGroup(group, m_who);
         for (const QString& g : shared.groups)
-            codes.addGroup(g, who);
+            m_codes.addGroup(g, m_who);
         if (hour.room == PlacedHour::Room::Named)
-            codes.addRoom(hour.roomName, who);
-        const QString what = lesson.sesion.isEmpty() ? subject + u'/' + group : QStringLiteral("sesión ") + lesson.sesion;
-        placed.place(std::move(hour), who, what, lesson.task);
+            m_codes.addRoom(hour.roomName, m_who);
+        place(std::move(hour), m_who, lesson.sesion.isEmpty() ? subject + u'/' + group : QStringLiteral("sesión ") + lesson.sesion,
+              lesson.task);
     }
+
+    // A blank AULA is the generic room; a named room's code, the document's name for it.
+    void setRoom(PlacedHour& hour, const QString& code)
+    {
+        if (text::trimmed(code).isEmpty()) {
+            hour.room = PlacedHour::Room::Generic;
+            hour.roomName = m_genericName;
+        } else if (m_rooms.locate(m_roomByCode, {code}) && m_rooms.text(m_esGenerica) == u"N") {
+            hour.room = PlacedHour::Room::Named;
+            hour.roomName = m_names.roomOfCode.value(code, m_rooms.text(m_roomName));
+        }
+    }
+
+    DbfTable& m_soluc;
+    DbfTable& m_rooms;
+    DbfTable& m_periods;
+    const OriginalNames& m_names;
+    ImportReport& m_report;
+    LessonSlots m_lessons;
+    WhoOfCodes m_codes;
+    std::vector<int> m_who;
+    int m_dia, m_marco, m_hora, m_aula, m_asig, m_codgrupo, m_prof, m_marcoxml, m_esGenerica, m_roomName;
+    int m_periodByFrame, m_roomByCode;
+    QString m_genericName;
+};
+
+// What the check of the placed timetable found, for the report.
+void reportFindings(const PlacedTimetable& placed, ImportReport& report)
+{
     report.timeSlots = qint64(placed.hours().size());
-    result.section = writeSection(placed);
     for (const PlacedTimetable::HoursProblem& p : placed.hoursProblems())
         if (p.placed < p.hours)
             report.fewerHours.push_back({p.lesson, p.hours, p.placed});
     report.clashes = placed.clashes();
     report.inBreaks = placed.inBreaks();
+}
+} // namespace
+
+ImportedSolution ImportarSolucion(ImportTables tables, const OriginalNames& names, const tables::PeriodKinds& kinds)
+{
+    ImportedSolution result;
+    PlacedTimetable placed(tables.soluc.storedRowCount());
+    addPeriods(placed, tables.periods, kinds);
+    placed.setOptionGroups(tables.optionsOf);
+    SolucRows rows(tables, names, placed, result.report);
+    rows.forEachHour([&placed](PlacedHour hour, std::span<const int> who, const QString& what, bool task) {
+        placed.place(std::move(hour), who, what, task);
+    });
+    result.section = writeSection(placed);
+    reportFindings(placed, result.report);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "timetable/sheets.h"
 
 #include <QBuffer>
+#include <QFileDevice>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
@@ -283,16 +284,26 @@ void paintTimetable(QPagedPaintDevice& device, const Timetable& timetable, const
     painter.end();
 }
 
+bool writeTimetablePdf(QIODevice& device, const Timetable& timetable, const PageHeading& heading)
+{
+    {
+        QPdfWriter writer(&device);
+        writer.setResolution(300);
+        writer.setTitle(
+            QStringLiteral("Horario de %1").arg(heading.school.isEmpty() ? timetable.document : heading.school));
+        writer.setCreator(QStringLiteral("Quintaro"));
+        paintTimetable(writer, timetable, heading);
+    }
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return !file || file->error() == QFileDevice::NoError;
+}
+
 QByteArray timetablePdf(const Timetable& timetable, const PageHeading& heading)
 {
     QByteArray pdf;
     QBuffer out(&pdf);
     out.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&out);
-    writer.setResolution(300);
-    writer.setTitle(QStringLiteral("Horario de %1").arg(heading.school.isEmpty() ? timetable.document : heading.school));
-    writer.setCreator(QStringLiteral("Quintaro"));
-    paintTimetable(writer, timetable, heading);
+    writeTimetablePdf(out, timetable, heading);
     return pdf;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
 class QPagedPaintDevice;
 
 namespace quintaro::timetable {
@@ -18,5 +19,8 @@ void paintTimetable(QPagedPaintDevice& device, const Timetable& timetable, const
 
 // Those pages as a PDF.
 QByteArray timetablePdf(const Timetable& timetable, const PageHeading& heading = {});
+// The same PDF written to `device` as the pages are drawn, not held whole in memory (a district's
+// runs to tens of megabytes); false when a write failed.
+bool writeTimetablePdf(QIODevice& device, const Timetable& timetable, const PageHeading& heading = {});
 
 } // namespace quintaro::timetable
