@@ -12,6 +12,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringTokenizer>
 
 #include <algorithm>
 
@@ -41,31 +42,44 @@ public:
     {
         if (text.isEmpty())
             return 0;
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                                .arg(f.pointSizeF())
-                                .arg(int(f.bold()) * 2 + int(f.italic()))
-                                .arg(qRound(width))
-                                .arg(text.size())
-                                .arg(text);
+        const int style = styleOf(f);
+        const TextKey key{text, style, qRound(width)};
         if (const auto it = m_heights.constFind(key); it != m_heights.cend())
             return *it;
-        if (m_heights.size() > 200000)
+        if (m_heights.size() > kMostRemembered)
             m_heights.clear(); // bounded, however many names a district has
-        const QFontMetricsF& metrics = metricsOf(f);
         double height = -1;
-        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
-        if (std::all_of(words.begin(), words.end(), [&](const QString& w) { return metrics.horizontalAdvance(w) <= width; }))
-            height = metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
+        bool wordsFit = true;
+        for (const QStringView word : QStringTokenizer(text, u' ', Qt::SkipEmptyParts))
+            if (wordWidth(word, f, style) > width) {
+                wordsFit = false;
+                break;
+            }
+        if (wordsFit)
+            height = metricsOf(f).boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
         m_heights.insert(key, height);
         return height;
     }
 
+    // One word's width in `f` (whose styleOf is `style`): names come back in every grid.
+    double wordWidth(QStringView word, const QFont& f, int style)
+    {
+        const TextKey key{word.toString(), style, 0};
+        if (const auto it = m_widths.constFind(key); it != m_widths.cend())
+            return *it;
+        if (m_widths.size() > kMostRemembered)
+            m_widths.clear();
+        const double width = metricsOf(f).horizontalAdvance(key.text);
+        m_widths.insert(key, width);
+        return width;
+    }
+
     const QFontMetricsF& metricsOf(const QFont& f)
     {
-        const QString key = QStringLiteral("%1|%2").arg(f.pointSizeF()).arg(int(f.bold()) * 2 + int(f.italic()));
-        auto it = m_metrics.find(key);
+        const int style = styleOf(f);
+        auto it = m_metrics.find(style);
         if (it == m_metrics.end())
-            it = m_metrics.insert(key, QFontMetricsF(f, &m_device));
+            it = m_metrics.insert(style, QFontMetricsF(f, &m_device));
         return *it;
     }
 
@@ -105,18 +119,32 @@ public:
                 }
             return true;
         };
-        // Halving over steps of a quarter point.
+        // Halving over steps of a quarter point, after trying the last sheet's answer and the step
+        // above it: grids of one kind mostly share their size, found then in two tries.
+        const auto size = [](int step) { return kSmallestText + step / 4.0; };
         int low = 0, high = int((kLargestText - kSmallestText) * 4);
-        if (fits(kLargestText))
+        if (m_lastStep >= 0) {
+            if (fits(size(m_lastStep))) {
+                low = m_lastStep;
+                if (low == high || !fits(size(low + 1)))
+                    return size(low);
+                low = low + 1;
+            } else {
+                high = m_lastStep - 1;
+            }
+        } else if (fits(kLargestText)) {
+            m_lastStep = high;
             return kLargestText;
+        }
         while (low < high) {
             const int mid = (low + high + 1) / 2;
-            if (fits(kSmallestText + mid / 4.0))
+            if (fits(size(mid)))
                 low = mid;
             else
                 high = mid - 1;
         }
-        return kSmallestText + low / 4.0;
+        m_lastStep = low;
+        return size(low);
     }
 
     double padding() const { return 1.5 * pointPixels(); }
@@ -248,10 +276,23 @@ public:
     }
 
 private:
+    // A text measured in one font (size in thousandths of a point, bold, italic: styleOf) at one width.
+    struct TextKey {
+        QString text;
+        int style = 0;
+        int width = 0;
+        friend bool operator==(const TextKey&, const TextKey&) = default;
+        friend size_t qHash(const TextKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.style, k.width); }
+    };
+    static int styleOf(const QFont& f) { return qRound(f.pointSizeF() * 1000) * 4 + int(f.bold()) * 2 + int(f.italic()); }
+    static constexpr qsizetype kMostRemembered = 400000;
+
     QPainter& m_painter;
     QPaintDevice& m_device;
-    QHash<QString, double> m_heights; // wrappedHeight's answers
-    QHash<QString, QFontMetricsF> m_metrics; // by size and style
+    QHash<TextKey, double> m_heights; // wrappedHeight's answers
+    QHash<TextKey, double> m_widths; // wordWidth's answers
+    QHash<int, QFontMetricsF> m_metrics; // by size and style
+    int m_lastStep = -1; // textSize's last answer, in quarter points above the smallest
 };
 } // namespace
 
