@@ -21,7 +21,7 @@ namespace quintaro::timetable {
 namespace {
 constexpr double kLargestText = 12.0, kSmallestText = 4.0; // points, for the cells
 
-QFont font(double points, bool bold = false, bool italic = false)
+QFont makeFont(double points, bool bold, bool italic)
 {
     QFont f(QStringLiteral("Liberation Sans"));
     f.setStyleHint(QFont::SansSerif);
@@ -59,6 +59,16 @@ public:
             height = metricsOf(f).boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
         m_heights.insert(key, height);
         return height;
+    }
+
+    // The cells' font at `points`, made once for each size and style a district's sheets use.
+    QFont font(double points, bool bold = false, bool italic = false)
+    {
+        const int key = qRound(points * 1000) * 4 + int(bold) * 2 + int(italic);
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end())
+            it = m_fonts.insert(key, makeFont(points, bold, italic));
+        return *it;
     }
 
     // One word's width in `f` (whose styleOf is `style`): names come back in every grid.
@@ -292,6 +302,7 @@ private:
     QHash<TextKey, double> m_heights; // wrappedHeight's answers
     QHash<TextKey, double> m_widths; // wordWidth's answers
     QHash<int, QFontMetricsF> m_metrics; // by size and style
+    QHash<int, QFont> m_fonts; // font's, by size and style
     int m_lastStep = -1; // textSize's last answer, in quarter points above the smallest
 };
 } // namespace
