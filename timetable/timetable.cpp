@@ -13,7 +13,10 @@
 
 namespace quintaro::timetable {
 
-Timetable readTimetable(const QString& path)
+namespace {
+// The school and the newest horario section of the result document at `path`, its hours placed
+// in `placed`; the document's tree is let go before the grids are made.
+std::pair<SchoolModel, std::vector<Slot>> readResultDocument(const QString& path, PlacedTimetable& placed)
 {
     const XmlDocument doc = XmlDocument::load(path);
     requireInterchangeRoot(doc.root().name(), path); // the import's own check and words
@@ -22,13 +25,18 @@ Timetable readTimetable(const QString& path)
         throw RunError(QStringLiteral("%1 no tiene sección horario: abra el documento resultado "
                                       "(ResultadoZentar…), el que escribe la importación")
                            .arg(QDir::toNativeSeparators(path)));
-
-    PlacedTimetable placed;
-    const SchoolModel model = readSchoolModel(doc, placed);
-    Timetable table;
+    SchoolModel model = readSchoolModel(doc, placed);
     // The last horario section is the newest solution.
-    const std::vector<Slot> slots = readSlots(sections.back(), model, placed);
+    std::vector<Slot> slots = readSlots(sections.back(), model, placed);
+    return {std::move(model), std::move(slots)};
+}
+} // namespace
 
+Timetable readTimetable(const QString& path)
+{
+    PlacedTimetable placed;
+    const auto [model, slots] = readResultDocument(path, placed);
+    Timetable table;
     table.document = QFileInfo(path).fileName();
     for (int d = 0; d < model.days; ++d)
         table.days << tables::weekdayName(d);
