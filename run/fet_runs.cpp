@@ -275,6 +275,153 @@ QString stoppedEarly(const FetSolverRun& run, int seconds, qint64 activities, co
 }
 } // namespace
 
+namespace {
+// The search a head of studies would make by hand: short tries under the school's rules, easing
+// one step at a time until FET places every hour; then, with the time left, asking more (the
+// rules eased back, one teacher gap fewer) and keeping the best timetable found. `seconds` bounds
+// the whole search. Each try's FET file is written from `exported` into `work`.
+class FetSearch {
+public:
+    struct Tools {
+        QString program;
+        const std::function<void(const QString&)>& progress;
+        const std::atomic_int* stops;
+    };
+    FetSearch(TemporaryExport& exported, FetFileWritten& written, const QString& work, Tools tools, int seconds)
+        : m_exported(exported), m_written(written), m_tools(std::move(tools)), m_seconds(seconds),
+          m_fetPath(QDir(work).filePath(QStringLiteral("horario.fet"))),
+          m_results(QDir(work).filePath(QStringLiteral("resultado"))), m_shortTry(fetTryLimit(seconds))
+    {
+        m_clock.start();
+    }
+
+    // Tries `choices`' rules, easing them one step at a time while FET cannot place every hour in
+    // the time a try has; what each step gave up goes to `eased`.
+    void easeUntilPlaced(FetChoices& now, QStringList& eased)
+    {
+        for (fet::SchoolRules rules = now.rules;;) {
+            QString what;
+            const auto easier = now.ease ? fet::easedOnce(rules, now.easeStudents, &what) : std::nullopt;
+            // The school's own rules get half the time; a try that can be followed by an easier
+            // one leaves at least half of what is left to those.
+            tryRules(now, rules, !easier        ? remaining()
+                                 : m_tries == 0 ? qMax(remaining() / 2, 1)
+                                                : qMax(qMin(m_shortTry, remaining() / 2), 1));
+            if (m_run.ending == FetSolverRun::Ending::Impossible) {
+                m_refusal = fet::refusalInSpanish(m_run.fetMessages, m_exported.fetFile(now), m_exported.school(),
+                                                  m_exported.names());
+                if (!m_refusal->easingMayHelp)
+                    break;
+            } else if (m_run.ending != FetSolverRun::Ending::TimedOut) {
+                break; // solved, stopped or failed
+            }
+            if (!easier || timeIsUp())
+                break;
+            rules = *easier;
+            eased << what;
+            say(QStringLiteral("FET no ha podido con todas las reglas; se prueba con %1").arg(what));
+        }
+    }
+
+    // Once every hour is placed, asks FET for more with the time left, one rule at a time, and
+    // keeps the best timetable found.
+    void askMore(FetChoices& now, const fet::SchoolRules& asked)
+    {
+        if (!m_best)
+            return;
+        fet::SchoolRules wanted = asked;
+        wanted.firmDays = wanted.differentDays; // firm where FET can, as a school would want
+        bool teacherGaps = true;
+        for (;;) {
+            QString what;
+            const auto firmer = fet::tightenedOnce(*m_best, wanted, teacherGaps, &what);
+            if (!firmer || m_clock.elapsed() / 1000 + 1 >= m_seconds || (m_tools.stops && m_tools.stops->load() > 0))
+                break;
+            say(QStringLiteral("Horario encontrado; se busca uno mejor: %1").arg(what));
+            tryRules(now, *firmer, qMin(m_shortTry, remaining()));
+            if (m_run.ending == FetSolverRun::Ending::Solved)
+                continue;
+            if (m_run.ending == FetSolverRun::Ending::Interrupted || m_run.ending == FetSolverRun::Ending::Failed)
+                break;
+            // Not in the time a try has: that rule stays as it is.
+            if (firmer->teacherGaps != m_best->teacherGaps)
+                teacherGaps = false;
+            wanted.studentGaps = firmer->studentGaps == m_best->studentGaps ? wanted.studentGaps : m_best->studentGaps;
+            wanted.studentsEarly = wanted.studentsEarly && firmer->studentsEarly == m_best->studentsEarly;
+            wanted.differentDays = wanted.differentDays && firmer->differentDays == m_best->differentDays;
+            wanted.firmDays = wanted.firmDays && firmer->firmDays == m_best->firmDays;
+        }
+        // The best timetable found is the run's, unless the person asked twice to stop.
+        if (!(m_tools.stops && m_tools.stops->load() > 1))
+            m_run.ending = FetSolverRun::Ending::Solved;
+    }
+
+    const FetSolverRun& run() const { return m_run; }
+    const std::optional<fet::SchoolRules>& best() const { return m_best; }
+    const std::optional<fet::Refusal>& refusal() const { return m_refusal; }
+    // FET's folder of the search's outcome: the best complete timetable, or the latest try's.
+    QString solution() const
+    {
+        return m_run.ending == FetSolverRun::Ending::Solved && m_best ? m_bestFolder : m_runFolder;
+    }
+
+private:
+    int remaining() const { return int(qMax<qint64>(m_seconds - m_clock.elapsed() / 1000, 1)); }
+    bool timeIsUp() const { return m_clock.elapsed() / 1000 >= m_seconds; }
+    void say(const QString& what) const
+    {
+        if (m_tools.progress)
+            m_tools.progress(what);
+    }
+
+    void tryRules(FetChoices& now, const fet::SchoolRules& rules, int limit)
+    {
+        now.rules = rules;
+        std::tie(m_written.activities, m_written.taskActivities)
+            = m_exported.writeFetFile(now, m_fetPath, &m_written.rules);
+        if (!m_runFolder.isEmpty() && m_runFolder != m_bestFolder)
+            removeTree(m_runFolder);
+        m_runFolder = m_results + QString::number(++m_tries);
+        m_run = runFetCl(m_tools.program, m_fetPath, m_runFolder, limit, m_tools.progress, m_tools.stops,
+                         FetWaits::forLimit(limit), m_written.activities);
+        if (m_run.ending == FetSolverRun::Ending::Solved) {
+            if (!m_bestFolder.isEmpty())
+                removeTree(m_bestFolder);
+            m_bestFolder = m_runFolder;
+            m_best = rules;
+        }
+    }
+
+    TemporaryExport& m_exported;
+    FetFileWritten& m_written;
+    Tools m_tools;
+    int m_seconds;
+    QString m_fetPath, m_results;
+    int m_shortTry;
+    QElapsedTimer m_clock;
+    FetSolverRun m_run; // the latest try
+    QString m_runFolder, m_bestFolder; // the latest try's output, and the best complete one's
+    std::optional<fet::SchoolRules> m_best;
+    std::optional<fet::Refusal> m_refusal;
+    int m_tries = 0;
+};
+
+// FET's refusal, in Spanish, with what to do.
+QString impossibleMessage(const std::optional<fet::Refusal>& refusal, bool commandLine)
+{
+    if (!refusal || refusal->said.isEmpty())
+        return QStringLiteral("FET no puede resolver estos datos y no dice por qué. Compruebe en Escolaria que cada "
+                              "sesión tiene su profesor y su grupo%1.")
+            .arg(commandLine ? QStringLiteral(" ('quintaro-cli comprobar' ayuda)") : QString());
+    return QStringLiteral("FET no puede resolver estos datos: %1. %2")
+        .arg(refusal->said.join(QStringLiteral(". ")),
+             refusal->easingMayHelp
+                 ? QStringLiteral("Revise en Escolaria esas sesiones, o en FET las reglas del centro que las nombran.")
+                 : QStringLiteral("Quite horas en Escolaria, o en FET las reglas del centro que le quitan tramos; "
+                                  "relajar las reglas de huecos no sirve para esto."));
+}
+} // namespace
+
 FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const FetChoices& choices,
                        const std::function<void(const QString&)>& progress, const std::atomic_int* stops)
 {
@@ -282,13 +429,11 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
     InnerRunUi inner(ui);
     QTemporaryDir work; // kept when FET leaves something worth a look
     requireValid(work);
-    const QString results = QDir(work.path()).filePath(QStringLiteral("resultado"));
 
-    // One session for both runs: the document is chosen once, its frames asked once, its bytes
-    // read once.
+    // Export: one session for both runs: the document is chosen once, its frames asked once, its
+    // bytes read once.
     Session session;
     const auto keptBytes = session.keepDocumentBytes();
-    const QString fetPath = QDir(work.path()).filePath(QStringLiteral("horario.fet"));
     TemporaryExport exported;
     FetFileWritten written = exportForFet(exported, session, inner, choices);
     if (choices.programExits)
@@ -306,100 +451,30 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
     solved.report = fetRunReport(written.report);
     solved.frames = written.report.chosenFrames;
 
-    // The search a head of studies would make by hand: short tries under the school's rules,
-    // easing one step at a time until FET places every hour; then, with the time left, asking
-    // more (the rules eased back, one teacher gap fewer) and keeping the best timetable found.
-    // `seconds` bounds the whole search.
+    // Search.
     FetChoices now = choices;
     std::optional<EarlierHours> earlier;
     if (!choices.startFrom.isEmpty()) {
         earlier = earlierHours(choices.startFrom, inner.frames().value_or(FrameSelection{}), exported.school());
         now.keepPeriods = earlier->periodsOfLesson;
     }
-    QElapsedTimer clock;
-    clock.start();
-    const auto remaining = [&] { return int(qMax<qint64>(seconds - clock.elapsed() / 1000, 1)); };
-    const int shortTry = fetTryLimit(seconds);
-    FetSolverRun run; // the latest try
-    QString runFolder, bestFolder; // the latest try's output, and the best complete one's
-    std::optional<fet::SchoolRules> best;
-    int tries = 0;
-    const auto tryRules = [&](const fet::SchoolRules& rules, int limit) {
-        now.rules = rules;
-        std::tie(written.activities, written.taskActivities) = exported.writeFetFile(now, fetPath, &written.rules);
-        if (!runFolder.isEmpty() && runFolder != bestFolder)
-            removeTree(runFolder);
-        runFolder = results + QString::number(++tries);
-        run = runFetCl(program, fetPath, runFolder, limit, progress, stops, FetWaits::forLimit(limit),
-                       written.activities);
-        if (run.ending == FetSolverRun::Ending::Solved) {
-            if (!bestFolder.isEmpty())
-                removeTree(bestFolder);
-            bestFolder = runFolder;
-            best = rules;
-        }
-    };
-    std::optional<fet::Refusal> refusal;
-    for (fet::SchoolRules rules = choices.rules;;) {
-        QString what;
-        const auto eased = now.ease ? fet::easedOnce(rules, now.easeStudents, &what) : std::nullopt;
-        // The school's own rules get half the time; a try that can be followed by an easier one
-        // leaves at least half of what is left to those.
-        tryRules(rules, !eased     ? remaining()
-                        : tries == 0 ? qMax(remaining() / 2, 1)
-                                     : qMax(qMin(shortTry, remaining() / 2), 1));
-        if (run.ending == FetSolverRun::Ending::Impossible) {
-            refusal = fet::refusalInSpanish(run.fetMessages, exported.fetFile(now), exported.school(), exported.names());
-            if (!refusal->easingMayHelp)
-                break;
-        } else if (run.ending != FetSolverRun::Ending::TimedOut) {
-            break; // solved, stopped or failed
-        }
-        if (!eased || clock.elapsed() / 1000 >= seconds)
-            break;
-        rules = *eased;
-        solved.eased << what;
-        if (progress)
-            progress(QStringLiteral("FET no ha podido con todas las reglas; se prueba con %1").arg(what));
-    }
+    FetSearch search(exported, written, work.path(), {program, progress, stops}, seconds);
+    search.easeUntilPlaced(now, solved.eased);
     // From an earlier timetable a small change stays small: asking more of FET would move hours
     // the school already has on its walls.
-    if (best && now.ease && !earlier) {
-        fet::SchoolRules wanted = choices.rules;
-        wanted.firmDays = wanted.differentDays; // firm where FET can, as a school would want
-        bool teacherGaps = true;
-        for (;;) {
-            QString what;
-            const auto firmer = fet::tightenedOnce(*best, wanted, teacherGaps, &what);
-            if (!firmer || clock.elapsed() / 1000 + 1 >= seconds || (stops && stops->load() > 0))
-                break;
-            if (progress)
-                progress(QStringLiteral("Horario encontrado; se busca uno mejor: %1").arg(what));
-            tryRules(*firmer, qMin(shortTry, remaining()));
-            if (run.ending == FetSolverRun::Ending::Solved)
-                continue;
-            if (run.ending == FetSolverRun::Ending::Interrupted || run.ending == FetSolverRun::Ending::Failed)
-                break;
-            // Not in the time a try has: that rule stays as it is.
-            if (firmer->teacherGaps != best->teacherGaps)
-                teacherGaps = false;
-            wanted.studentGaps = firmer->studentGaps == best->studentGaps ? wanted.studentGaps : best->studentGaps;
-            wanted.studentsEarly = wanted.studentsEarly && firmer->studentsEarly == best->studentsEarly;
-            wanted.differentDays = wanted.differentDays && firmer->differentDays == best->differentDays;
-            wanted.firmDays = wanted.firmDays && firmer->firmDays == best->firmDays;
-        }
-        // The best timetable found is the run's, unless the person asked twice to stop.
-        if (!(stops && stops->load() > 1))
-            run.ending = FetSolverRun::Ending::Solved;
-    }
+    if (now.ease && !earlier)
+        search.askMore(now, choices.rules);
     solved.activities = written.activities;
     solved.taskActivities = written.taskActivities;
-    if (best) {
-        now.rules = *best;
-        solved.rulesChange = fet::rulesChange(choices.rules, *best);
+    if (search.best()) {
+        now.rules = *search.best();
+        solved.rulesChange = fet::rulesChange(choices.rules, *search.best());
     }
-    const QString solution = run.ending == FetSolverRun::Ending::Solved && best ? bestFolder : runFolder;
+    const FetSolverRun& run = search.run();
+    const QString solution = search.solution();
     solved.rules = written.rules;
+
+    // Import, or say why not.
     // What was tried, for a run that still did not place everything.
     const QString triedEasing = solved.eased.isEmpty()
         ? QString()
@@ -432,20 +507,8 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
     }
     case FetSolverRun::Ending::Impossible:
         solved.ending = FetSolved::Ending::Impossible;
-        solved.message = (refusal && !refusal->said.isEmpty()
-                              ? QStringLiteral("FET no puede resolver estos datos: %1. %2")
-                                    .arg(refusal->said.join(QStringLiteral(". ")),
-                                         refusal->easingMayHelp
-                                             ? QStringLiteral("Revise en Escolaria esas sesiones, o en FET las reglas del "
-                                                              "centro que las nombran.")
-                                             : QStringLiteral("Quite horas en Escolaria, o en FET las reglas del centro "
-                                                              "que le quitan tramos; relajar las reglas de huecos no "
-                                                              "sirve para esto."))
-                              : QStringLiteral("FET no puede resolver estos datos y no dice por qué. Compruebe en "
-                                               "Escolaria que cada sesión tiene su profesor y su grupo%1.")
-                                    .arg(choices.commandLine ? QStringLiteral(" ('quintaro-cli comprobar' ayuda)") : QString()))
-                       + QStringLiteral(" No se ha escrito ningún documento resultado.")
-                       + triedEasing;
+        solved.message = impossibleMessage(search.refusal(), choices.commandLine)
+                       + QStringLiteral(" No se ha escrito ningún documento resultado.") + triedEasing;
         return solved;
     case FetSolverRun::Ending::TimedOut:
     case FetSolverRun::Ending::Overran:
