@@ -254,12 +254,12 @@ RunResult Session::exportTo(RunUi& ui, const QString& folder, bool forFet)
 DocumentCheck Session::checkDocument(RunUi& ui)
 {
     DocumentCheck check;
-    if (!chooseDocument(ui, kNoExisteArchivo)) {
+    const bool chosen = chooseDocument(ui, kNoExisteArchivo);
+    check.report.document = m_filenameXML;
+    if (!chosen) {
         check.outcome = RunOutcome::NoDocument;
-        check.report.document = m_filenameXML;
         return check;
     }
-    check.report.document = m_filenameXML;
     check.report.exported.checkOnly = true;
     try {
         loadForExport();

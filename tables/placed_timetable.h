@@ -52,7 +52,6 @@ public:
         qint64 hours = 0, placed = 0;
     };
     std::vector<HoursProblem> hoursProblems() const;
-    qint64 placedHours(const QString& lesson) const { return m_placed.value(lesson); }
 
     // "lunes, hora 2 (marco M)".
     static QString when(const PlacedHour& hour);

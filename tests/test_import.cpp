@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 
 using namespace quintaro;
@@ -91,6 +93,19 @@ public:
     Session session;
     RunResult last; // what the last import did
 };
+
+// The sample school exported with `edit` made to its document, then imported from `rows` as
+// Velmora's SOLUC.
+RunResult importOfEditedSample(const std::function<QByteArray(QByteArray)>& edit, const std::vector<SolucRow>& rows,
+                               ScriptedUi& ui)
+{
+    QTemporaryDir temp;
+    const QString chosen = temp.filePath(QStringLiteral("escuela.xml"));
+    const WorkDir dir(temp.filePath(QStringLiteral("VTEMP")));
+    exportSampleSchool(chosen, dir.path(), edit);
+    writeSoluc(dir, rows);
+    return runImportOf(ui, chosen, dir.path());
+}
 } // namespace
 
 TEST_F(Import, TimeSlotsFromSoluc)
@@ -190,23 +205,21 @@ TEST_F(Import, TheSolutionIsChecked)
 // told; tasks may be there.
 TEST(ImportCheck, SecondTeachersAndGroupsAndBreaks)
 {
-    QTemporaryDir temp;
-    const QString chosen = temp.filePath(QStringLiteral("escuela.xml"));
-    const WorkDir dir(temp.filePath(QStringLiteral("VTEMP")));
-    exportSampleSchool(chosen, dir.path(), [](QByteArray xml) {
+    const auto edit = [](QByteArray xml) {
         xml.replace("<profesor>MGL</profesor><grupo>1º ESO A</grupo>",
                     "<profesor>MGL</profesor><profesor>AMS</profesor><grupo>1º ESO A</grupo><grupo>1º ESO B</grupo>");
         return xml.replace("<dia>0</dia><indice>3</indice><horaEntrada>10:30</horaEntrada><horaSalida>11:25</horaSalida>"
                            "<Tipo>Lectiva</Tipo>",
                            "<dia>0</dia><indice>3</indice><horaEntrada>10:30</horaEntrada><horaSalida>11:25</horaSalida>"
                            "<Tipo>Recreo</Tipo>");
-    });
-    writeSoluc(dir, {{"Matemática", "MGL", "ESO1A", "", "1", "1", "0"},
-                     {"Inglés", "AMS", "ESO1B", "", "1", "1", "0"},
-                     {"Matemática", "MGL", "ESO1A", "", "1", "3", "0"},
-                     {"Guardia de", "CNV", "ESO1A", "", "1", "3", "0"}});
+    };
     ScriptedUi ui;
-    const RunResult run = runImportOf(ui, chosen, dir.path());
+    const RunResult run = importOfEditedSample(edit,
+                                               {{"Matemática", "MGL", "ESO1A", "", "1", "1", "0"},
+                                                {"Inglés", "AMS", "ESO1B", "", "1", "1", "0"},
+                                                {"Matemática", "MGL", "ESO1A", "", "1", "3", "0"},
+                                                {"Guardia de", "CNV", "ESO1A", "", "1", "3", "0"}},
+                                               ui);
     ASSERT_EQ(run.outcome, Session::Outcome::Finished) << ui.errors.join(u' ').toStdString();
     const ImportReport& report = run.report.imported;
     EXPECT_EQ(report.clashes,
@@ -222,10 +235,7 @@ TEST(ImportCheck, SecondTeachersAndGroupsAndBreaks)
 // its French option's class is a clash of the option group, as the timetable's grids show it.
 TEST(ImportCheck, WholeGroupOnTopOfItsOptionClashes)
 {
-    QTemporaryDir temp;
-    const QString chosen = temp.filePath(QStringLiteral("escuela.xml"));
-    const WorkDir dir(temp.filePath(QStringLiteral("VTEMP")));
-    exportSampleSchool(chosen, dir.path(), [](QByteArray xml) {
+    const auto edit = [](QByteArray xml) {
         xml.replace("<grupo submarco=\"M\"><nombre>1º ESO B</nombre>",
                     "<grupo submarco=\"M\"><nombre>1º ESO A · Francés</nombre><nivel>ESO</nivel><curso>1</curso>"
                     "<unidad>F</unidad></grupo>\n<grupo submarco=\"M\"><nombre>1º ESO B</nombre>");
@@ -233,11 +243,13 @@ TEST(ImportCheck, WholeGroupOnTopOfItsOptionClashes)
                            "<sesion id=\"150\"><materia>Inglés</materia><profesor>CNV</profesor><grupo>1º ESO A · "
                            "Francés</grupo><distribucionSemanal><distribucionVariable><numSesiones>1</numSesiones>"
                            "</distribucionVariable></distribucionSemanal><tarea></tarea></sesion>\n<sesion id=\"102\">");
-    });
-    writeSoluc(dir, {{"Matemática", "MGL", "ESO1A", "", "1", "1", "0"}, {"Inglés", "CNV", "ESO1F", "", "1", "1", "0"},
-                     {"Matemática", "MGL", "ESO1A", "", "1", "2", "0"}});
+    };
     ScriptedUi ui;
-    const RunResult run = runImportOf(ui, chosen, dir.path());
+    const RunResult run = importOfEditedSample(edit,
+                                               {{"Matemática", "MGL", "ESO1A", "", "1", "1", "0"},
+                                                {"Inglés", "CNV", "ESO1F", "", "1", "1", "0"},
+                                                {"Matemática", "MGL", "ESO1A", "", "1", "2", "0"}},
+                                               ui);
     ASSERT_EQ(run.outcome, Session::Outcome::Finished) << ui.errors.join(u' ').toStdString();
     EXPECT_EQ(run.report.imported.clashes,
               (QStringList{"el grupo ESO1F está en 2 sitios a la vez el lunes, hora 1 (marco M): sesión 101, sesión 150"}));

@@ -107,10 +107,7 @@ SchoolModel readSchoolModel(const XmlDocument& doc, PlacedTimetable& placed)
     for (const QString& g : m.groupOrder)
         named.push_back({g, {}, {}, {}, g, {}});
     m.wholeOfOption = tables::wholeGroupOfOption(named);
-    for (const QString& g : m.groupOrder)
-        if (m.wholeOfOption.contains(g))
-            m.optionsOf[m.wholeOfOption.value(g)] << g;
-    placed.setOptionGroups(m.optionsOf);
+    placed.setOptionGroups(tables::optionGroupsOf(named));
     return m;
 }
 

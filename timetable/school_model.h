@@ -43,8 +43,7 @@ struct SchoolModel {
     QStringList frameOrder;
     QHash<QString, QMap<int, std::pair<int, PeriodRow>>> rowsOfFrame;
     int days = 5;
-    // The option groups of each whole group (tables/option_groups.h), by name.
-    QHash<QString, QStringList> optionsOf;
+    // Each option group's whole group (tables/option_groups.h), by name.
     QHash<QString, QString> wholeOfOption;
 
     // "Ana Gómez (AGM)", or the short name when the document gives no other.
