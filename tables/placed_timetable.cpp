@@ -1,16 +1,40 @@
 #include "tables/placed_timetable.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace quintaro {
 
 PlacedTimetable::PlacedTimetable(qsizetype expectedHours)
 {
     m_hours.reserve(size_t(expectedHours));
+    m_whoStart.reserve(size_t(expectedHours) + 1);
+    m_who.reserve(size_t(expectedHours) * 3);
     m_clashes.reserve(size_t(expectedHours) * 3); // a teacher, a group and a room per hour
 }
 
 void PlacedTimetable::addPeriod(const QString& frame, int day, int index, int from, int to, const QString& breakKind)
 {
     m_periods.insert({frame, day, index}, Period{from, to, breakKind, -1, {}});
+    if (!m_frameOrder.contains(frame))
+        m_frameOrder << frame;
+}
+
+std::vector<PlacedTimetable::PeriodOf> PlacedTimetable::periods() const
+{
+    std::vector<PeriodOf> all;
+    all.reserve(size_t(m_periods.size()));
+    for (auto it = m_periods.cbegin(); it != m_periods.cend(); ++it)
+        all.push_back({it.key().frame, it.key().day, it.key().index, it->breakKind.isEmpty(), it->listed});
+    const auto frameRank = [this](const QString& frame) {
+        const qsizetype n = m_frameOrder.indexOf(frame);
+        return n < 0 ? m_frameOrder.size() : n;
+    };
+    std::sort(all.begin(), all.end(), [&](const PeriodOf& a, const PeriodOf& b) {
+        const auto ra = frameRank(a.frame), rb = frameRank(b.frame);
+        return std::tie(ra, a.frame, a.day, a.index) < std::tie(rb, b.frame, b.day, b.index);
+    });
+    return all;
 }
 
 void PlacedTimetable::expectHours(const QString& lesson, qint64 hours)
@@ -20,25 +44,29 @@ void PlacedTimetable::expectHours(const QString& lesson, qint64 hours)
     m_expected.insert(lesson, hours);
 }
 
-int PlacedTimetable::numberOf(QHash<QString, int>& numbers, const QString& name, QString (*who)(const QString&))
+int PlacedTimetable::numberOf(QHash<QString, int>& numbers, const QString& name, QString (*who)(const QString&),
+                              Kind kind)
 {
     auto it = numbers.find(name);
     if (it == numbers.end()) {
         const int number = m_clashes.whoNumber(who(name));
         it = numbers.insert(name, number);
-        if (size_t(number) >= m_optionNumbers.size())
+        if (size_t(number) >= m_optionNumbers.size()) {
             m_optionNumbers.resize(size_t(number) + 1);
+            m_whoKinds.resize(size_t(number) + 1);
+        }
+        m_whoKinds[size_t(number)] = {kind, name};
     }
     return *it;
 }
 
-int PlacedTimetable::teacherNumber(const QString& name) { return numberOf(m_teachers, name, teacherWho); }
-int PlacedTimetable::roomNumber(const QString& name) { return numberOf(m_rooms, name, roomWho); }
+int PlacedTimetable::teacherNumber(const QString& name) { return numberOf(m_teachers, name, teacherWho, Kind::Teacher); }
+int PlacedTimetable::roomNumber(const QString& name) { return numberOf(m_rooms, name, roomWho, Kind::Room); }
 
 int PlacedTimetable::groupNumber(const QString& name)
 {
     const bool known = m_groups.contains(name);
-    const int number = numberOf(m_groups, name, groupWho);
+    const int number = numberOf(m_groups, name, groupWho, Kind::Group);
     if (!known) {
         std::vector<int> options;
         for (const QString& option : m_optionsOf.value(name))
@@ -60,7 +88,7 @@ void PlacedTimetable::place(PlacedHour hour, std::span<const int> who, const QSt
 {
     auto period = m_periods.find({hour.frame, hour.day, hour.index});
     if (period == m_periods.end())
-        period = m_periods.insert({hour.frame, hour.day, hour.index}, Period{});
+        period = m_periods.insert({hour.frame, hour.day, hour.index}, Period{-1, -1, {}, -1, {}, false});
     if (period->whenNumber < 0) {
         period->when = when(hour);
         period->whenNumber = m_clashes.whenNumber(period->when);
@@ -77,6 +105,8 @@ void PlacedTimetable::place(PlacedHour hour, std::span<const int> who, const QSt
                           .arg(what, period->breakKind, period->when);
     ++m_placed[hour.lesson];
     m_hours.push_back(std::move(hour));
+    m_who.insert(m_who.end(), who.begin(), who.end());
+    m_whoStart.push_back(m_who.size());
 }
 
 std::vector<PlacedTimetable::HoursProblem> PlacedTimetable::hoursProblems() const

@@ -39,6 +39,28 @@ public:
     void place(PlacedHour hour, std::span<const int> who, const QString& what, bool task);
 
     const std::vector<PlacedHour>& hours() const { return m_hours; }
+    // Who hours()[n] was placed for: the numbers given to place (not their option groups).
+    std::span<const int> whoOf(size_t n) const
+    {
+        return std::span<const int>(m_who).subspan(m_whoStart[n], m_whoStart[n + 1] - m_whoStart[n]);
+    }
+
+    // Who a number stands for, and a whole group's option groups by number.
+    enum class Kind { Teacher, Group, Room };
+    Kind kindOf(int who) const { return m_whoKinds[size_t(who)].first; }
+    const QString& nameOf(int who) const { return m_whoKinds[size_t(who)].second; }
+    const std::vector<int>& optionsOf(int who) const { return m_optionNumbers[size_t(who)]; }
+    int whoCount() const { return int(m_whoKinds.size()); }
+
+    // A period of the school, as addPeriod gave it; `listed` is false for one only a placed
+    // hour names.
+    struct PeriodOf {
+        QString frame;
+        int day, index;
+        bool teaching, listed;
+    };
+    // Every period, by frame in the order first added, then day and index.
+    std::vector<PeriodOf> periods() const;
 
     // The findings: one sentence per person or room and overlap.
     QStringList clashes() const { return m_clashes.found(); }
@@ -72,8 +94,9 @@ private:
         QString breakKind;
         int whenNumber = -1; // numbered when first placed
         QString when;
+        bool listed = true;
     };
-    int numberOf(QHash<QString, int>& numbers, const QString& name, QString (*who)(const QString&));
+    int numberOf(QHash<QString, int>& numbers, const QString& name, QString (*who)(const QString&), Kind kind);
 
     SlotClashes m_clashes;
     std::vector<PlacedHour> m_hours;
@@ -81,6 +104,10 @@ private:
     QHash<QString, QStringList> m_optionsOf;
     QHash<QString, int> m_teachers, m_groups, m_rooms;
     std::vector<std::vector<int>> m_optionNumbers; // by who number: a whole group's option groups
+    std::vector<std::pair<Kind, QString>> m_whoKinds; // by who number
+    std::vector<int> m_who; // every hour's who, one after the other
+    std::vector<size_t> m_whoStart{0}; // where each hour's begin in m_who, and past the last
+    QStringList m_frameOrder;
     QStringList m_expectedOrder;
     QHash<QString, qint64> m_expected, m_placed;
     QStringList m_inBreaks;

@@ -383,14 +383,19 @@ with tempfile.TemporaryDirectory() as tmp:
     partial_result = os.path.join(tmp, "ResultadoZentargrande.xml")  # of the partial import above
     if os.path.exists(partial_result):
         os.remove(partial_result)
-    c = subprocess.Popen([CLI, "resolver", large, "--marcos", "M,T", "--segundos", "300"], stdout=subprocess.PIPE,
-                         stderr=subprocess.PIPE, text=True)
-    started = c.stdout.readline()  # said once FET has been at work for half a second
-    # FET keeps a best timetable only once it has begun placing (a second in, even on a busy
-    # machine); stopped before, it has nothing to keep, and resolver says so.
-    time.sleep(2)
-    c.send_signal(signal.SIGINT)
-    out, err = c.communicate(timeout=300)
+    # FET keeps a best timetable only once it has begun placing (a second in on a quiet machine);
+    # stopped before, it has nothing to keep, and resolver says so. A machine busy enough that FET
+    # placed nothing in 2 s gets a second try with longer.
+    for wait in (2, 10):
+        c = subprocess.Popen([CLI, "resolver", large, "--marcos", "M,T", "--segundos", "300"],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        started = c.stdout.readline()  # said once FET has been at work for half a second
+        time.sleep(wait)
+        c.send_signal(signal.SIGINT)
+        out, err = c.communicate(timeout=300)
+        if "llegó a colocar 0 de" not in err:
+            break
+        check("FET no dejó ningún horario que aprovechar" in err, "stopped before placing: " + err)
     check("FET está resolviendo" in started, "resolver says FET is at work: " + started)
     check(c.returncode == 130 and "Detenido: FET llegó a colocar" in err, f"Ctrl+C: {c.returncode} {err}")
     kept = err.split("Su mejor horario está en ")[-1].split("; ")[0]

@@ -6,6 +6,8 @@
 #include "timetable/overview.h"
 #include "timetable/timetable_html.h"
 #include "timetable/quality.h"
+#include "tables/placed_timetable.h"
+#include "tables/timetable_quality.h"
 
 #include <QTemporaryDir>
 
@@ -138,66 +140,78 @@ TEST(Timetable, OneGridByNameAndWhatIsNotAResult)
 // Gaps are free teaching periods between two lessons of a day within one frame: a break between
 // them is no gap, nor are a teacher's morning and evening. An option's students are counted with
 // their whole group's lessons, and the whole group split into options only through them.
-TEST(Timetable, QualityCountsAndMarksGaps)
+TEST(Timetable, QualityCountsEachSetOfStudentsOnThePlacedHours)
 {
-    const auto grid = [](Grid::Kind kind, const char* name, const std::vector<std::pair<const char*, bool>>& rows,
-                         const std::vector<std::vector<const char*>>& days, const char* whole = "") {
-        Grid g;
-        g.kind = kind;
-        g.name = g.label = QString::fromUtf8(name);
-        g.wholeGroup = QString::fromUtf8(whole);
-        int index = 0;
-        for (const auto& [frame, teaching] : rows)
-            g.rows.push_back({QString::fromUtf8(frame), ++index, {}, {}, teaching, {}});
-        g.cells.assign(g.rows.size(), std::vector<std::vector<timetable::Entry>>(days.size()));
-        for (size_t d = 0; d < days.size(); ++d)
-            for (size_t r = 0; r < g.rows.size(); ++r)
-                if (const QString subject = QString::fromUtf8(days[d][r]); !subject.isEmpty()) {
-                    timetable::Entry entry;
-                    entry.lesson = subject.section(u' ', 0, 0); // the lesson: its first word
-                    entry.subject = entry.baseSubject = subject;
-                    g.cells[r][d].push_back(entry);
-                }
-        return g;
+    PlacedTimetable placed;
+    for (int day = 0; day < 2; ++day) {
+        for (int index = 1; index <= 5; ++index)
+            placed.addPeriod("M", day, index, -1, -1, index == 3 ? QStringLiteral("Recreo") : QString());
+        for (int index = 1; index <= 2; ++index)
+            placed.addPeriod("T", day, index, -1, -1);
+    }
+    placed.setOptionGroups({{QStringLiteral("1º B"), {QStringLiteral("1º B · Fr"), QStringLiteral("1º B · Al")}}});
+    QualityNames names;
+    names.groupOrder = QStringList{"1º A", "1º B", "1º B · Fr", "1º B · Al", "2º C"};
+    names.frameOfGroup = {{QStringLiteral("2º C"), QStringLiteral("T")}};
+    names.teacherLabel = [](const QString& t) { return t == "PAB" ? QStringLiteral("Pablo (PAB)") : t; };
+    // Lesson ids: the subject, a dot and a number; who: the teacher, then the groups.
+    const auto place = [&](const char* frame, int day, int index, const char* lesson, const char* teacher,
+                           const char* group) {
+        names.subjectOfLesson.insert(QString::fromUtf8(lesson), QString::fromUtf8(lesson).section(u'.', 0, 0));
+        const std::vector<int> who{placed.teacherNumber(QString::fromUtf8(teacher)),
+                                   placed.groupNumber(QString::fromUtf8(group))};
+        placed.place({day, index, QString::fromUtf8(frame), PlacedHour::Room::Unnamed, {}, QString::fromUtf8(lesson), {}},
+                     who, QString::fromUtf8(lesson), false);
     };
-    timetable::Timetable t;
-    t.days = QStringList{"Lunes", "Martes"};
-    // 1º A: Monday lesson, free, lesson (1 gap); Tuesday lesson, break, lesson (no gap) and
-    // Matemáticas twice.
-    t.grids.push_back(grid(Grid::Kind::Group, "1º A", {{"M", true}, {"M", true}, {"M", false}, {"M", true}},
-                           {{"Mat", "", "", "Len"}, {"Mat", "Len", "", "Mat"}}));
-    // 1º B split into Francés and Alemán on Monday, with no class on Tuesday: its own grid shows
-    // both options and one free period, but the students of Alemán have two.
-    const std::vector<std::pair<const char*, bool>> morning{{"M", true}, {"M", true}, {"M", true}, {"M", true}};
-    t.grids.push_back(grid(Grid::Kind::Group, "1º B", morning,
-                           {{"Len", "Fr (1º B · Fr)", "", "Al (1º B · Al)"}, {"", "", "", ""}}));
-    t.grids.push_back(grid(Grid::Kind::Group, "1º B · Fr", morning, {{"", "Fr", "", ""}, {"", "", "", ""}}, "1º B"));
-    t.grids.push_back(grid(Grid::Kind::Group, "1º B · Al", morning, {{"", "", "", "Al"}, {"", "", "", ""}}, "1º B"));
-    // ANA: a morning lesson and an evening one (two shifts, no gap); PAB: two gaps on Monday.
-    t.grids.push_back(grid(Grid::Kind::Teacher, "ANA", {{"M", true}, {"M", true}, {"T", true}, {"T", true}},
-                           {{"Mat", "", "", "Len"}}));
-    t.grids.push_back(grid(Grid::Kind::Teacher, "PAB", morning, {{"Mat", "", "", "Len"}}));
-    const timetable::Quality q = timetable::measureQuality(t);
+    // 1º A: Monday Mat, free, break, Len (1 gap); Tuesday Mat, Len, break, Mat (Mat twice).
+    place("M", 0, 1, "Mat.1", "ANA", "1º A");
+    place("M", 0, 4, "Len.1", "LUI", "1º A");
+    place("M", 1, 1, "Mat.1", "ANA", "1º A");
+    place("M", 1, 2, "Len.1", "LUI", "1º A");
+    place("M", 1, 4, "Mat.1", "ANA", "1º A");
+    // 1º B on Monday: the whole group's Len, then Francés at 2 and Alemán at 5 (2 gaps for
+    // Alemán's students); no class on Tuesday.
+    place("M", 0, 1, "Len.2", "PAB", "1º B");
+    place("M", 0, 2, "Fr.1", "LUI", "1º B · Fr");
+    place("M", 0, 5, "Al.1", "PAB", "1º B · Al");
+    // 2º C in the evening frame, one hour on Monday; ANA teaches it (two shifts: no gap).
+    place("T", 0, 2, "Mat.2", "ANA", "2º C");
+
+    const TimetableQuality q = measureQuality(placed, names);
     EXPECT_EQ(q.studentGaps, 3);
     EXPECT_EQ(q.groupsWithGaps, 2);
     EXPECT_EQ(q.subjectTwiceInADay, 1);
     EXPECT_EQ(q.repeats, QStringList{"Mat en 1º A el martes"});
-    EXPECT_EQ(q.shortDays, (QStringList{"1º B · Fr el martes sin clase", "1º B · Al el martes sin clase"}));
-    EXPECT_EQ(q.teacherGaps, 2);
+    EXPECT_EQ(q.shortDays, (QStringList{"1º B · Fr el martes sin clase", "1º B · Al el martes sin clase",
+                                        "2º C el lunes con 1 hora"}));
+    // ANA: Tuesday 1, break, 4 (1 gap); PAB: Monday 1 and 5 (2); LUI: none.
+    EXPECT_EQ(q.teacherGaps, 3);
     EXPECT_EQ(q.mostTeacherGaps, 2);
-    EXPECT_EQ(q.teacherWithMost, QStringLiteral("PAB"));
-    EXPECT_TRUE(t.grids[0].gaps[1][0]); // Monday's second period of 1º A
-    EXPECT_FALSE(t.grids[0].gaps[1][1]);
-    EXPECT_TRUE(t.grids[1].gaps[2][0]); // the free period every student of 1º B has, marked on its grid
+    EXPECT_EQ(q.teacherWithMost, QStringLiteral("Pablo (PAB)"));
     EXPECT_EQ(timetable::qualityLine(q),
-              QStringLiteral("Calidad: 3 horas libres entre clases en 2 grupos; los profesores tienen 2 huecos en total "
-                             "(quien más, PAB, con 2); 1 vez un grupo tiene dos horas de una materia el mismo día (Mat "
-                             "en 1º A el martes); 2 días de grupos sin clase o con una sola hora (1º B · Fr el martes "
-                             "sin clase; 1º B · Al el martes sin clase)."));
+              QStringLiteral("Calidad: 3 horas libres entre clases en 2 grupos; los profesores tienen 3 huecos en total "
+                             "(quien más, Pablo (PAB), con 2); 1 vez un grupo tiene dos horas de una materia el mismo "
+                             "día (Mat en 1º A el martes); 3 días de grupos sin clase o con una sola hora (1º B · Fr el "
+                             "martes sin clase; 1º B · Al el martes sin clase; 2º C el lunes con 1 hora)."));
     EXPECT_EQ(timetable::qualityLine({}), QStringLiteral("Calidad: ningún grupo tiene horas libres entre sus clases; "
                                                          "ningún profesor tiene huecos; ningún grupo tiene dos horas de "
                                                          "una materia el mismo día; todos los grupos tienen dos horas de "
                                                          "clase o más cada día."));
+}
+
+// The grids mark their free periods by the same rule: a break between two lessons is no gap.
+TEST(Timetable, GridsMarkTheirGaps)
+{
+    timetable::Timetable t;
+    Grid g;
+    for (int index = 1; index <= 4; ++index)
+        g.rows.push_back({QStringLiteral("M"), index, {}, {}, index != 3, {}});
+    g.cells.assign(4, std::vector<std::vector<timetable::Entry>>(2));
+    for (const auto& [row, day] : {std::pair(0, 0), std::pair(3, 0), std::pair(0, 1), std::pair(1, 1), std::pair(3, 1)})
+        g.cells[size_t(row)][size_t(day)].push_back({});
+    t.grids.push_back(g);
+    timetable::markGridGaps(t);
+    EXPECT_EQ(t.grids[0].gaps, (std::vector<std::vector<bool>>{{false, false}, {true, false}, {false, false}, {false, false}}));
     EXPECT_TRUE(timetable::gridHtml(t.grids[0], {"Lunes", "Martes"}).contains(QStringLiteral("class=\"hueco\"")));
 }
 

@@ -1,138 +1,10 @@
 #include "timetable/quality.h"
 
-#include <QHash>
-#include <QSet>
-
-#include <algorithm>
-#include <optional>
+#include "tables/timetable_quality.h"
 
 namespace quintaro::timetable {
 
 namespace {
-size_t dayCount(const Grid& grid) { return grid.cells.empty() ? 0 : grid.cells.front().size(); }
-
-// What one set of students has in each period of its rows: a whole group without options, or an
-// option with its whole group's own lessons (its students are in both).
-struct StudentSet {
-    QString name;
-    const std::vector<PeriodRow>* rows = nullptr;
-    std::vector<std::vector<std::vector<const Entry*>>> cells; // [row][day]
-};
-
-StudentSet plainSet(const Grid& grid)
-{
-    StudentSet set{grid.name, &grid.rows, {}};
-    set.cells.assign(grid.rows.size(), std::vector<std::vector<const Entry*>>(dayCount(grid)));
-    for (size_t r = 0; r < grid.rows.size(); ++r)
-        for (size_t d = 0; d < dayCount(grid); ++d)
-            for (const Entry& e : grid.cells[r][d])
-                set.cells[r][d].push_back(&e);
-    return set;
-}
-
-// An option's students: its own grid, and in its whole group's grid (whose rows hold every
-// option's) the lessons no option has.
-StudentSet optionSet(const Grid& option, const Grid& whole, const QSet<QString>& optionLessons)
-{
-    StudentSet set = plainSet(whole);
-    set.name = option.name;
-    for (auto& row : set.cells)
-        for (auto& cell : row)
-            std::erase_if(cell, [&](const Entry* e) { return optionLessons.contains(e->lesson); });
-    QHash<QString, size_t> rowOf;
-    for (size_t r = 0; r < whole.rows.size(); ++r)
-        rowOf.insert(whole.rows[r].frame + u'/' + QString::number(whole.rows[r].index), r);
-    for (size_t r = 0; r < option.rows.size(); ++r) {
-        const auto it = rowOf.constFind(option.rows[r].frame + u'/' + QString::number(option.rows[r].index));
-        if (it == rowOf.cend())
-            continue;
-        for (size_t d = 0; d < dayCount(option) && d < dayCount(whole); ++d)
-            for (const Entry& e : option.cells[r][d])
-                set.cells[*it][d].push_back(&e);
-    }
-    return set;
-}
-
-// The free teaching periods between two lessons of one day within one frame (a teacher's morning
-// and evening are two shifts, not a gap), each passed to `mark`.
-template<typename Busy, typename Mark>
-qint64 countGaps(const std::vector<PeriodRow>& rows, size_t days, Busy busy, Mark mark)
-{
-    qint64 gaps = 0;
-    for (size_t day = 0; day < days; ++day) {
-        size_t start = 0;
-        while (start < rows.size()) {
-            size_t end = start;
-            while (end < rows.size() && rows[end].frame == rows[start].frame)
-                ++end;
-            std::optional<size_t> first, last;
-            for (size_t r = start; r < end; ++r)
-                if (busy(r, day)) {
-                    first = first.value_or(r);
-                    last = r;
-                }
-            if (first)
-                for (size_t r = *first + 1; r < *last; ++r)
-                    if (rows[r].teaching && !busy(r, day)) {
-                        mark(r, day);
-                        ++gaps;
-                    }
-            start = end;
-        }
-    }
-    return gaps;
-}
-
-qint64 markGaps(Grid& grid)
-{
-    grid.gaps.assign(grid.rows.size(), std::vector<bool>(dayCount(grid), false));
-    return countGaps(
-        grid.rows, dayCount(grid), [&](size_t r, size_t d) { return !grid.cells[r][d].empty(); },
-        [&](size_t r, size_t d) { grid.gaps[r][d] = true; });
-}
-
-QString dayName(const QStringList& days, size_t day)
-{
-    return qsizetype(day) < days.size() ? days.at(qsizetype(day)).toLower() : QStringLiteral("día %1").arg(day + 1);
-}
-
-// A set's gaps, its subjects twice in a day (by name), and its days without class or with one
-// hour among those its frames teach (`schoolDays`: frame -> days some group has class).
-void measureSet(const StudentSet& set, size_t days, const QStringList& dayNames,
-                const QHash<QString, QSet<size_t>>& schoolDays, Quality& q)
-{
-    const auto busy = [&](size_t r, size_t d) { return !set.cells[r][d].empty(); };
-    const qint64 gaps = countGaps(*set.rows, days, busy, [](size_t, size_t) {});
-    q.studentGaps += gaps;
-    q.groupsWithGaps += gaps > 0;
-    for (size_t d = 0; d < days; ++d) {
-        QSet<QString> seen, repeated, frames;
-        int hours = 0;
-        for (size_t r = 0; r < set.rows->size(); ++r) {
-            frames.insert((*set.rows)[r].frame);
-            QSet<QString> here; // one cell counts a subject once
-            for (const Entry* e : set.cells[r][d])
-                here.insert(e->subject);
-            hours += !here.isEmpty() && (*set.rows)[r].teaching;
-            for (const QString& subject : here) {
-                if (seen.contains(subject)) {
-                    ++q.subjectTwiceInADay;
-                    if (!repeated.contains(subject))
-                        q.repeats << QStringLiteral("%1 en %2 el %3").arg(subject, set.name, dayName(dayNames, d));
-                    repeated.insert(subject);
-                }
-                seen.insert(subject);
-            }
-        }
-        const bool schoolDay = std::any_of(frames.cbegin(), frames.cend(),
-                                           [&](const QString& f) { return schoolDays.value(f).contains(d); });
-        if (schoolDay && hours < 2)
-            q.shortDays << QStringLiteral("%1 el %2 %3")
-                               .arg(set.name, dayName(dayNames, d),
-                                    hours == 0 ? QStringLiteral("sin clase") : QStringLiteral("con 1 hora"));
-    }
-}
-
 // "A; B; C y 4 más".
 QString someOf(const QStringList& items)
 {
@@ -142,50 +14,24 @@ QString someOf(const QStringList& items)
 }
 } // namespace
 
-Quality measureQuality(Timetable& timetable)
+void markGridGaps(Timetable& timetable)
 {
-    Quality q;
-    QHash<QString, const Grid*> groupGrid;
-    QHash<QString, QSet<QString>> optionLessons; // whole group -> the lessons of its options
-    QHash<QString, QSet<size_t>> schoolDays;
-    size_t days = 0;
     for (Grid& grid : timetable.grids) {
-        const qint64 gaps = markGaps(grid);
-        days = std::max(days, dayCount(grid));
-        if (grid.kind == Grid::Kind::Teacher && gaps > q.mostTeacherGaps) {
-            q.mostTeacherGaps = gaps;
-            q.teacherWithMost = grid.label;
-        }
-        if (grid.kind == Grid::Kind::Teacher)
-            q.teacherGaps += gaps;
-        if (grid.kind != Grid::Kind::Group)
-            continue;
-        groupGrid.insert(grid.name, &grid);
-        for (size_t r = 0; r < grid.rows.size(); ++r)
-            for (size_t d = 0; d < dayCount(grid); ++d)
-                if (!grid.cells[r][d].empty() && grid.rows[r].teaching)
-                    schoolDays[grid.rows[r].frame].insert(d);
-        if (!grid.wholeGroup.isEmpty())
-            for (const auto& row : grid.cells)
-                for (const auto& cell : row)
-                    for (const Entry& e : cell)
-                        optionLessons[grid.wholeGroup].insert(e.lesson);
-    }
-    // Each set of students once: a whole group split into options counts through its options.
-    for (const Grid& grid : timetable.grids) {
-        if (grid.kind != Grid::Kind::Group)
-            continue;
-        if (grid.wholeGroup.isEmpty()) {
-            if (!optionLessons.contains(grid.name))
-                measureSet(plainSet(grid), days, timetable.days, schoolDays, q);
-        } else if (const Grid* whole = groupGrid.value(grid.wholeGroup)) {
-            measureSet(optionSet(grid, *whole, optionLessons.value(grid.wholeGroup)), days, timetable.days,
-                       schoolDays, q);
-        } else {
-            measureSet(plainSet(grid), days, timetable.days, schoolDays, q);
+        const size_t days = grid.cells.empty() ? 0 : grid.cells.front().size();
+        grid.gaps.assign(grid.rows.size(), std::vector<bool>(days, false));
+        // Each frame's rows on each day, by the figures' own rule.
+        for (size_t start = 0; start < grid.rows.size();) {
+            size_t end = start;
+            while (end < grid.rows.size() && grid.rows[end].frame == grid.rows[start].frame)
+                ++end;
+            for (size_t day = 0; day < days; ++day)
+                markGaps(
+                    end - start, [&](size_t n) { return grid.rows[start + n].teaching; },
+                    [&](size_t n) { return !grid.cells[start + n][day].empty(); },
+                    [&](size_t n) { grid.gaps[start + n][day] = true; });
+            start = end;
         }
     }
-    return q;
 }
 
 QString qualityLine(const Quality& q)

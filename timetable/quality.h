@@ -2,12 +2,13 @@
 
 #include "timetable/timetable.h"
 
-// How good a solved timetable is, as a school judges it, counted from the grids (so a result from
-// Velmora and one from FET get the same figures).
+// How good a solved timetable is, said to a person; the figures are counted on the placed hours
+// (tables/timetable_quality.h).
 namespace quintaro::timetable {
 
-// Counts the gaps and repeats and marks each gap in its grid (Grid::gaps); readTimetable does it.
-Quality measureQuality(Timetable& timetable);
+// Marks each free period between a grid's lessons (Grid::gaps) by the figures' gap rule;
+// readTimetable does it.
+void markGridGaps(Timetable& timetable);
 
 // "Calidad: 0 huecos de alumnos; 56 huecos de profesores (como mucho 3, …); una materia repetida
 // en un día: 2 veces."

@@ -47,7 +47,12 @@ Timetable readTimetable(const QString& path)
         table.hoursProblems.push_back({p.lesson, l.subject, l.group, p.hours, p.placed});
     }
     addGrids(table, model, slots, placed);
-    table.quality = measureQuality(table);
+    markGridGaps(table);
+    QualityNames names{{}, model.frameOfGroup, model.groupOrder, model.teacherOrder,
+                       [&model](const QString& t) { return model.teacherLabel(t); }};
+    for (auto it = model.lessons.cbegin(); it != model.lessons.cend(); ++it)
+        names.subjectOfLesson.insert(it.key(), it->subject);
+    table.quality = measureQuality(placed, names);
     return table;
 }
 

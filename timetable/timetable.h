@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/timetable_quality.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -44,7 +46,7 @@ struct Grid {
     // cells[row][day]: the entries at that period on that day (two or more: a clash).
     std::vector<std::vector<std::vector<Entry>>> cells;
     QStringList problems; // what is marked, one sentence each
-    std::vector<std::vector<bool>> gaps; // gaps[row][day]: a free period between lessons (measureQuality)
+    std::vector<std::vector<bool>> gaps; // gaps[row][day]: a free period between lessons (markGridGaps)
 };
 
 // The lessons whose placed hours differ from their numSesiones.
@@ -53,18 +55,8 @@ struct HoursProblem {
     qint64 hours = 0, placed = 0;
 };
 
-// How good the timetable is, as a school judges it (timetable/quality.h), for each set of
-// students that sits together: a group, or an option of one with its whole group's lessons.
-struct Quality {
-    qint64 studentGaps = 0; // free teaching periods between a group's lessons, in the week
-    qint64 groupsWithGaps = 0;
-    qint64 teacherGaps = 0; // the same for the teachers, within each frame's periods
-    qint64 mostTeacherGaps = 0;
-    QString teacherWithMost; // the grid label of the teacher with the most
-    qint64 subjectTwiceInADay = 0; // a group's subject in more than one period of a day
-    QStringList repeats; // "Matemáticas en 1º ESO A el lunes"
-    QStringList shortDays; // "1º ESO A el viernes sin clase", "… con 1 hora": of the days its frame teaches
-};
+// How good the timetable is, as a school judges it (tables/timetable_quality.h).
+using Quality = TimetableQuality;
 
 struct Timetable {
     QString document; // the result document's file name
