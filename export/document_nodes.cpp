@@ -22,51 +22,11 @@ void requireElement(const ExportDocument& doc, const char* path, size_t index, c
     requireElement(doc.select(path), path, index, what);
 }
 
-QByteArrayView trimmedBytes(QByteArrayView text)
-{
-    // Bytes at or below 32 are whole characters in UTF-8, so this trims as text::trimmed does.
-    while (!text.isEmpty() && quint8(text.front()) <= 32)
-        text = text.sliced(1);
-    while (!text.isEmpty() && quint8(text.back()) <= 32)
-        text.chop(1);
-    return text;
-}
 
 QByteArrayView trimmedBytes(const CapturedList& list, const char* path, size_t index, const QString& what)
 {
     requireElement(list, path, index, what);
     return trimmedBytes(list.text(index));
-}
-
-OwnChildren::OwnChildren(const ExportDocument& doc, std::initializer_list<const char*> chain)
-    : m_children(doc.select(*(chain.end() - 1)))
-{
-    const QByteArrayView path(*(chain.end() - 1));
-    m_name = QString::fromUtf8(path.sliced(path.lastIndexOf('/') + 1));
-    std::vector<const CapturedList*> between;
-    for (auto it = chain.begin() + 1; it + 1 < chain.end(); ++it)
-        between.push_back(&doc.select(*it));
-    const size_t owners = doc.select(*chain.begin()).size();
-    m_first.assign(owners, -1);
-    m_count.assign(owners, 0);
-    for (size_t j = 0; j < m_children.size(); ++j) {
-        qsizetype owner = m_children.parent(j);
-        for (auto level = between.rbegin(); level != between.rend() && owner >= 0; ++level)
-            owner = (*level)->parent(size_t(owner));
-        if (owner < 0 || size_t(owner) >= owners)
-            continue;
-        // In document order an owner's descendants stand together, so its children are one run.
-        if (m_first[size_t(owner)] < 0)
-            m_first[size_t(owner)] = qsizetype(j);
-        ++m_count[size_t(owner)];
-    }
-}
-
-QByteArrayView OwnChildren::text(size_t owner, int k) const
-{
-    if (k < 0 || k >= count(owner))
-        return {};
-    return trimmedBytes(m_children.text(size_t(m_first[owner] + k)));
 }
 
 QByteArrayView ownChild(const OwnChildren& children, size_t owner, ExportReport& report, const QString& ownerName,

@@ -2,6 +2,7 @@
 
 #include "export/export_document.h"
 #include "export/export_report.h"
+#include "platform/captured_children.h"
 
 #include <initializer_list>
 #include <vector>
@@ -18,26 +19,6 @@ QByteArrayView trimmedBytes(const ExportDocument& doc, const char* path, size_t 
 // The same on a path's list selected beforehand, for loops over many elements.
 QByteArrayView trimmedBytes(const CapturedList& list, const char* path, size_t index, const QString& what);
 QString trimmedText(const ExportDocument& doc, const char* path, size_t index, const QString& what);
-QByteArrayView trimmedBytes(QByteArrayView text);
-
-// The children on one path of each element of an owner path, found through the elements' parent
-// positions: each element reads its own children, never another's. `chain` is the owner's path,
-// the kept paths between, and the child's path ({kSesiones, kSesionProfesor}).
-class OwnChildren {
-public:
-    OwnChildren(const ExportDocument& doc, std::initializer_list<const char*> chain);
-    int count(size_t owner) const { return owner < m_count.size() ? m_count[owner] : 0; }
-    // The owner's k-th child's text, trimmed; empty when it has no such child.
-    QByteArrayView text(size_t owner, int k = 0) const;
-    // The child's element name ("profesor"), for the report.
-    QString name() const { return m_name; }
-
-private:
-    const CapturedList& m_children;
-    QString m_name;
-    std::vector<qsizetype> m_first; // per owner, its first child's position, or -1
-    std::vector<int> m_count;
-};
 
 // An owner's child as a step reads it: the first one, empty when there is none. A missing child
 // and a repeated one are noted in the report, naming the owner ("sesión 305143", "profesor 'ANA'").

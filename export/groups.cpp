@@ -19,10 +19,10 @@ ExportedGroups ExportarGrupos(const ExportDocument& doc, TableOutput& out, const
     out.recreate(kTable);
     UsedCodes used;
     const CapturedList& grupos = doc.select(paths::kGrupos);
-    const OwnChildren nombre(doc, {paths::kGrupos, paths::kGrupoNombre});
-    const OwnChildren nivel(doc, {paths::kGrupos, paths::kGrupoNivel});
-    const OwnChildren curso(doc, {paths::kGrupos, paths::kGrupoCurso});
-    const OwnChildren unidad(doc, {paths::kGrupos, paths::kGrupoUnidad});
+    const OwnChildren nombre(doc.capture(), {paths::kGrupos, paths::kGrupoNombre});
+    const OwnChildren nivel(doc.capture(), {paths::kGrupos, paths::kGrupoNivel});
+    const OwnChildren curso(doc.capture(), {paths::kGrupos, paths::kGrupoCurso});
+    const OwnChildren unidad(doc.capture(), {paths::kGrupos, paths::kGrupoUnidad});
     ExportedGroups produced;
     auto table = out.open(kTable.name());
 

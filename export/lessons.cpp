@@ -81,10 +81,10 @@ public:
     LessonStep(const ExportDocument& doc, TableOutput& out, const LessonSources& sources)
         : m_out(out), m_report(out.report()), m_sources(sources), m_asigt(recreated(out)),
           m_lessons(doc.select(paths::kSesiones)),
-          m_materias(doc, {paths::kSesiones, paths::kSesionMateria}),
-          m_profesores(doc, {paths::kSesiones, paths::kSesionProfesor}),
-          m_grupos(doc, {paths::kSesiones, paths::kSesionGrupo}), m_tareas(doc, {paths::kSesiones, paths::kSesionTarea}),
-          m_horas(doc, {paths::kSesiones, paths::kSesionDistribucion, paths::kSesionDistribucionVariable,
+          m_materias(doc.capture(), {paths::kSesiones, paths::kSesionMateria}),
+          m_profesores(doc.capture(), {paths::kSesiones, paths::kSesionProfesor}),
+          m_grupos(doc.capture(), {paths::kSesiones, paths::kSesionGrupo}), m_tareas(doc.capture(), {paths::kSesiones, paths::kSesionTarea}),
+          m_horas(doc.capture(), {paths::kSesiones, paths::kSesionDistribucion, paths::kSesionDistribucionVariable,
                         paths::kSesionHoras})
     {
     }

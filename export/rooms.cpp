@@ -34,7 +34,7 @@ void addRow(DbfTable& table, const QString& code, const QString& name, const QSt
 // their name, its second their number.
 void ExportarAulas(const ExportDocument& doc, TableOutput& out)
 {
-    const OwnChildren nombre(doc, {paths::kAulas, paths::kAulaNombre});
+    const OwnChildren nombre(doc.capture(), {paths::kAulas, paths::kAulaNombre});
     out.recreate(kTable);
     UsedCodes used;
     const size_t count = doc.select(paths::kAulas).size();

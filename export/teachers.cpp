@@ -43,8 +43,8 @@ void noteSharedNames(const ExportDocument& doc, ExportReport& report, const QMap
 // trimmed name, made unique and then limited in length.
 CodeOfText ExportarProfesores(const ExportDocument& doc, TableOutput& out)
 {
-    const OwnChildren nombre(doc, {paths::kProfesores, paths::kProfesorNombre});
-    const OwnChildren nombreCompleto(doc, {paths::kProfesores, paths::kProfesorNombreCompleto});
+    const OwnChildren nombre(doc.capture(), {paths::kProfesores, paths::kProfesorNombre});
+    const OwnChildren nombreCompleto(doc.capture(), {paths::kProfesores, paths::kProfesorNombreCompleto});
 
     out.recreate(kTable);
     UsedCodes used;

@@ -70,9 +70,9 @@ QString selectionText(const ExportDocument& doc, const FrameChooser& choose)
 // Each period's own children.
 struct PeriodFields {
     explicit PeriodFields(const ExportDocument& doc)
-        : submarco(doc, {paths::kTramos, paths::kTramoSubmarco}), dia(doc, {paths::kTramos, paths::kTramoDia}),
-          indice(doc, {paths::kTramos, paths::kTramoIndice}), entrada(doc, {paths::kTramos, paths::kTramoEntrada}),
-          salida(doc, {paths::kTramos, paths::kTramoSalida}), tipo(doc, {paths::kTramos, paths::kTramoTipo})
+        : submarco(doc.capture(), {paths::kTramos, paths::kTramoSubmarco}), dia(doc.capture(), {paths::kTramos, paths::kTramoDia}),
+          indice(doc.capture(), {paths::kTramos, paths::kTramoIndice}), entrada(doc.capture(), {paths::kTramos, paths::kTramoEntrada}),
+          salida(doc.capture(), {paths::kTramos, paths::kTramoSalida}), tipo(doc.capture(), {paths::kTramos, paths::kTramoTipo})
     {
     }
     OwnChildren submarco, dia, indice, entrada, salida, tipo;

@@ -2,10 +2,9 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
-#include "platform/xml_document.h"
 #include "run/fet_runs.h"
 #include "run/run_ui.h"
-#include "tables/document_paths.h"
+#include "tables/schedule_section.h"
 
 #include <QDir>
 #include <QHash>
@@ -81,9 +80,9 @@ EarlierHours earlierHours(const QString& earlierResult, const FrameSelection& fr
     const tables::SchoolTables before = exported.school();
 
     // Its placed hours: the last horario section, as the timetable reads it.
-    const XmlDocument doc = XmlDocument::load(earlierResult);
-    const XmlNodeList& sections = doc.select(QString::fromLatin1(paths::kHorario));
-    if (sections.empty())
+    const std::optional<std::vector<PlacedHour>> hours
+        = readLastScheduleSection(XmlCapture::load(earlierResult, scheduleSectionPaths()));
+    if (!hours)
         throw RunError(QStringLiteral("%1 no tiene sección horario: para partir del horario anterior, elija el documento "
                                       "resultado (ResultadoZentar…) de la vez anterior")
                            .arg(native(earlierResult)));
@@ -91,14 +90,11 @@ EarlierHours earlierHours(const QString& earlierResult, const FrameSelection& fr
     for (size_t p = 0; p < now.periods.size(); ++p)
         periodOf.insert(periodKey(now.periods[p].frameId, now.periods[p].day, now.periods[p].hour), int(p));
     QHash<qint64, std::vector<int>> placedBefore;
-    for (const XmlNode& t : sections.back().children("tramo")) {
-        const auto id = text::parseInt(t.firstChild("aula").firstChild("sesion").text().trimmed());
-        const auto day = text::parseInt(t.attribute("dia").value_or(QString()).trimmed());
-        const auto hour = text::parseInt(t.attribute("indice").value_or(QString()).trimmed());
-        const QString frame = t.attribute("marco").value_or(QString()).trimmed();
-        if (!id || !day || !hour)
+    for (const PlacedHour& h : *hours) {
+        const auto id = text::parseInt(h.lesson);
+        if (!id)
             continue;
-        if (const int p = periodOf.value(periodKey(frame, int(*day) + 1, int(*hour)), -1); p >= 0)
+        if (const int p = periodOf.value(periodKey(h.frame, h.day + 1, h.index), -1); p >= 0)
             placedBefore[*id].push_back(p);
     }
 

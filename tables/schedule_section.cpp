@@ -1,7 +1,8 @@
 #include "tables/schedule_section.h"
 
+#include "platform/captured_children.h"
 #include "platform/text.h"
-#include "platform/xml_document.h"
+#include "tables/document_paths.h"
 
 namespace quintaro {
 
@@ -103,31 +104,55 @@ QByteArray ScheduleSection::finish()
     return markup;
 }
 
-std::vector<PlacedHour> readScheduleSection(const XmlNode& section)
+const std::vector<CaptureRequest>& scheduleSectionPaths()
 {
-    const auto trimmedText = [](const XmlNode& node) { return node.isNull() ? QString() : node.text().trimmed(); };
-    const auto number = [](const XmlNode& node, const char* name) {
-        return text::parseInt(node.attribute(name).value_or(QString()).trimmed());
+    using namespace paths;
+    static const std::vector<CaptureRequest> kept = {{kHorario},
+                                                     {kHorarioTramo, false, true},
+                                                     {kHorarioAula, false, true},
+                                                     {kHorarioSesion, true},
+                                                     {kHorarioProfesor, true}};
+    return kept;
+}
+
+std::optional<std::vector<PlacedHour>> readLastScheduleSection(const XmlCapture& capture)
+{
+    using namespace paths;
+    const CapturedList& sections = capture.select(kHorario);
+    if (sections.empty())
+        return std::nullopt;
+    const CapturedList& tramos = capture.select(kHorarioTramo);
+    const CapturedList& aulas = capture.select(kHorarioAula);
+    const OwnChildren aulaOf(capture, {kHorarioTramo, kHorarioAula});
+    const OwnChildren sesion(capture, {kHorarioAula, kHorarioSesion});
+    const OwnChildren profesor(capture, {kHorarioAula, kHorarioProfesor});
+    const auto trimmed = [](std::optional<QByteArrayView> bytes) {
+        return bytes ? QString::fromUtf8(*bytes).trimmed() : QString();
     };
+    const qsizetype last = qsizetype(sections.size()) - 1;
     std::vector<PlacedHour> hours;
-    for (const XmlNode& t : section.children("tramo")) {
-        const auto day = number(t, "dia"), index = number(t, "indice");
+    for (size_t t = 0; t < tramos.size(); ++t) {
+        if (tramos.parent(t) != last)
+            continue;
+        const auto day = text::parseInt(trimmed(tramos.attribute(t, "dia")));
+        const auto index = text::parseInt(trimmed(tramos.attribute(t, "indice")));
         if (!day || !index || *day < 0 || *index < 0)
             continue;
-        const XmlNode aula = t.firstChild("aula");
         PlacedHour h;
         h.day = *day;
         h.index = *index;
-        h.frame = t.attribute("marco").value_or(QString()).trimmed();
-        if (const auto id = aula.attribute("id")) {
-            h.room = PlacedHour::Room::Named;
-            h.roomName = id->trimmed();
-        } else if (const auto anonima = aula.attribute("anonima")) {
-            h.room = PlacedHour::Room::Generic;
-            h.roomName = anonima->trimmed();
+        h.frame = trimmed(tramos.attribute(t, "marco"));
+        if (const qsizetype aula = aulaOf.position(t); aula >= 0) {
+            if (const auto id = aulas.attribute(size_t(aula), "id")) {
+                h.room = PlacedHour::Room::Named;
+                h.roomName = trimmed(id);
+            } else if (const auto anonima = aulas.attribute(size_t(aula), "anonima")) {
+                h.room = PlacedHour::Room::Generic;
+                h.roomName = trimmed(anonima);
+            }
+            h.lesson = QString::fromUtf8(sesion.raw(size_t(aula))).trimmed();
+            h.teacher = QString::fromUtf8(profesor.raw(size_t(aula))).trimmed();
         }
-        h.lesson = trimmedText(aula.firstChild("sesion"));
-        h.teacher = trimmedText(aula.firstChild("profesor"));
         hours.push_back(std::move(h));
     }
     return hours;

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/xml_capture.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quintaro {
-
-class XmlNode;
 
 // One tramo of the result document's horario section: a lesson's hour at a day and period of a
 // frame, with its teacher and room, as the section says it.
@@ -42,8 +43,10 @@ private:
     std::string m_markup;
 };
 
-// The placed hours of a horario section, read back in the same words, in the section's order;
-// a tramo without a readable day or period is left out.
-std::vector<PlacedHour> readScheduleSection(const XmlNode& section);
+// The placed hours of a document's last horario section (the newest solution), read back in the
+// same words, in the section's order; a tramo without a readable day or period is left out.
+// Nothing when the document has no horario section. `capture` keeps scheduleSectionPaths().
+std::optional<std::vector<PlacedHour>> readLastScheduleSection(const XmlCapture& capture);
+const std::vector<CaptureRequest>& scheduleSectionPaths();
 
 } // namespace quintaro

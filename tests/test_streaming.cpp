@@ -250,9 +250,12 @@ TEST(Streaming, SplicedSectionIsWhatTheTreeSaves)
         toUtf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n") + text),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><datosGHC/>",
     };
-    // The section reads back in the same words: every hour as written, its texts trimmed.
-    const XmlDocument section = XmlDocument::parse(sectionOf(slots));
-    const std::vector<PlacedHour> read = readScheduleSection(section.root());
+    // The section reads back in the same words: every hour as written, its texts trimmed; of two
+    // sections, the last.
+    const QByteArray twoSections = "<datosGHC><horario><tramo dia=\"1\" indice=\"1\"><aula><sesion>5</sesion></aula>"
+                                   "</tramo></horario>" + sectionOf(slots) + "</datosGHC>";
+    const std::vector<PlacedHour> read
+        = readLastScheduleSection(XmlCapture::parse(twoSections, scheduleSectionPaths())).value();
     ASSERT_EQ(read.size(), slots.size());
     for (size_t i = 0; i < slots.size(); ++i) {
         const PlacedHour& a = read[i];
@@ -262,6 +265,7 @@ TEST(Streaming, SplicedSectionIsWhatTheTreeSaves)
                              b.teacher.trimmed()))
             << i;
     }
+    EXPECT_FALSE(readLastScheduleSection(XmlCapture::parse("<datosGHC/>", scheduleSectionPaths())));
     const QTemporaryDir dir;
     for (const QByteArray& xml : documents) {
         const QByteArray expected = savedThroughTree(xml, slots, dir.filePath(QStringLiteral("arbol.xml")));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tables/placed_timetable.h"
-#include "platform/xml_document.h"
+#include "platform/xml_capture.h"
 #include "timetable/timetable.h"
 
 #include <QHash>
@@ -52,9 +52,11 @@ struct SchoolModel {
 };
 
 // The school of `doc`, its periods, option groups and lessons' weekly hours also given to `placed`.
-SchoolModel readSchoolModel(const XmlDocument& doc, PlacedTimetable& placed);
+// `doc` keeps schoolModelPaths() (its horario sections among them).
+SchoolModel readSchoolModel(const XmlCapture& doc, PlacedTimetable& placed);
+const std::vector<CaptureRequest>& schoolModelPaths();
 
 // The placed hours of a horario section, each with who is there, and placed in `placed`.
-std::vector<Slot> readSlots(const XmlNode& section, const SchoolModel& model, PlacedTimetable& placed);
+std::vector<Slot> readSlots(std::vector<PlacedHour> hours, const SchoolModel& model, PlacedTimetable& placed);
 
 } // namespace quintaro::timetable

@@ -15,19 +15,19 @@ namespace quintaro::timetable {
 
 namespace {
 // The school and the newest horario section of the result document at `path`, its hours placed
-// in `placed`; the document's tree is let go before the grids are made.
+// in `placed`; what was kept of the document is let go before the grids are made.
 std::pair<SchoolModel, std::vector<Slot>> readResultDocument(const QString& path, PlacedTimetable& placed)
 {
-    const XmlDocument doc = XmlDocument::load(path);
-    requireInterchangeRoot(doc.root().name(), path); // the import's own check and words
-    const XmlNodeList& sections = doc.select(QString::fromLatin1(paths::kHorario));
-    if (sections.empty())
+    // Only what the grids read is kept of the document: no tree.
+    const XmlCapture doc = XmlCapture::load(path, schoolModelPaths());
+    requireInterchangeRoot(doc.rootName(), path); // the import's own check and words
+    std::optional<std::vector<PlacedHour>> hours = readLastScheduleSection(doc);
+    if (!hours)
         throw RunError(QStringLiteral("%1 no tiene sección horario: abra el documento resultado "
                                       "(ResultadoZentar…), el que escribe la importación")
                            .arg(QDir::toNativeSeparators(path)));
     SchoolModel model = readSchoolModel(doc, placed);
-    // The last horario section is the newest solution.
-    std::vector<Slot> slots = readSlots(sections.back(), model, placed);
+    std::vector<Slot> slots = readSlots(std::move(*hours), model, placed);
     return {std::move(model), std::move(slots)};
 }
 } // namespace
