@@ -92,6 +92,7 @@ public:
     void run()
     {
         LessonParts parts;
+        m_asigt->reserveRows(qint64(m_lessons.size()));
         for (size_t i = 0; i < m_lessons.size(); ++i) {
             parts = {};
             // A lesson whose data would stop the run: in a check, noted and left out.

@@ -52,6 +52,7 @@ CodeOfText ExportarProfesores(const ExportDocument& doc, TableOutput& out)
     QMap<QString, QStringList> sharing; // nombre -> each teacher of that nombre, with its code
     const size_t count = doc.select(paths::kProfesores).size();
     auto proft = out.open(kTable.name());
+    proft->reserveRows(qint64(count));
     for (size_t i = 0; i < count; ++i) {
         const QString owner = nombre.count(i) > 0
             ? QStringLiteral("profesor '%1'").arg(QString::fromUtf8(nombre.text(i)))

@@ -28,6 +28,8 @@ public:
         m_firstRow.clear();
     }
 
+    // Room for `keys` keys: an index built from a table's rows is sized once.
+    void reserve(qint64 keys) { m_firstRow.reserve(keys); }
     // Keeps `row` for `key` unless an earlier row has that key.
     void add(const QByteArray& key, qint64 row)
     {

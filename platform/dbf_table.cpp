@@ -379,6 +379,12 @@ void DbfTable::setBoolean(int field, bool value)
     writeRaw(field, value ? QByteArray("T") : QByteArray("F"), ' ', false);
 }
 
+void DbfTable::reserveRows(qint64 rows)
+{
+    if (rows > 0)
+        m_records.reserve((m_count + rows) * m_recordLength);
+}
+
 void DbfTable::post()
 {
     if (m_state != State::Browse)
@@ -507,6 +513,7 @@ DbfIndex& DbfTable::builtIndex(int lookup)
     DbfIndex& index = m_indexes.at(size_t(lookup));
     if (!index.built()) {
         index.invalidate();
+        index.reserve(m_count);
         for (qint64 row = nextLive(0); row < m_count; row = nextLive(row + 1))
             index.add(keyOf(row, index.fields()), row);
         index.markBuilt();

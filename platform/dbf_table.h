@@ -68,6 +68,9 @@ public:
     // Writing: append() or edit(), set fields, then post(). next() and close() post an edit too;
     // a new row must be posted before the next append() or close(), which refuse it otherwise.
     void append();
+    // Room for `rows` more rows, so that appending them grows nothing (a run that knows how many
+    // it will write says so; filling fresh memory once is what costs).
+    void reserveRows(qint64 rows);
     void edit();
     void setText(int field, const QString& value);
     void setInteger(int field, qint64 value);
