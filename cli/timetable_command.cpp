@@ -105,7 +105,7 @@ int horario(const QCommandLineParser& p, QTextStream& out, QTextStream&)
     const timetable::PageHeading heading = timetable::pageHeading(p.value(QStringLiteral("centro")).trimmed());
     if (p.isSet(QStringLiteral("html")))
         writeTo(p.value(QStringLiteral("html")),
-                [html = timetable::timetableHtml(table, heading).toUtf8()](QIODevice& d) { return d.write(html) == html.size(); },
+                [&](QIODevice& d) { return timetable::writeTimetableHtml(d, table, heading); },
                 "HTML", out);
     if (p.isSet(QStringLiteral("pdf")))
         writeTo(p.value(QStringLiteral("pdf")),

@@ -3,6 +3,7 @@
 #include "timetable/overview.h"
 #include "timetable/sheets.h"
 
+#include <QBuffer>
 #include <QSet>
 
 namespace quintaro::timetable {
@@ -88,16 +89,22 @@ QString sheetHtml(const Sheet& sheet)
 
 QString gridHtml(const Grid& grid, const QStringList& days) { return sheetHtml(gridSheet(grid, days, 0)); }
 
-QString timetableHtml(const Timetable& timetable, const PageHeading& heading)
+bool writeTimetableHtml(QIODevice& device, const Timetable& timetable, const PageHeading& heading)
 {
+    // Written as it is made, a grid at a time: a district's page is hundreds of megabytes.
+    bool written = true;
+    const auto write = [&](const QString& part) {
+        const QByteArray bytes = part.toUtf8();
+        written = written && device.write(bytes) == bytes.size();
+    };
     const QString whose = heading.school.isEmpty() ? timetable.document : heading.school;
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"
+    write(QStringLiteral("<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"
                                   "<title>Horario de %1</title>\n<style>\n%2</style>\n</head>\n<body>\n"
                                   "<h1>Horario de %1</h1>\n<p class=\"origen\">%3hecho el %4</p>\n"
                                   "<p class=\"leyenda\">%5</p>\n")
                        .arg(e(whose), timetableStyle(),
                             heading.school.isEmpty() ? QString() : e(timetable.document) + QStringLiteral(" · "),
-                            heading.made.toString(QStringLiteral("dd/MM/yyyy")), e(legendText()));
+                            heading.made.toString(QStringLiteral("dd/MM/yyyy")), e(legendText())));
     // What the grids shown mark, counted from them (a filtered view counts only its own).
     QSet<QString> wrongHours, clashCells, inBreaks;
     for (const Grid& grid : timetable.grids)
@@ -111,6 +118,7 @@ QString timetableHtml(const Timetable& timetable, const PageHeading& heading)
                     if (entry.inBreak) // one hour, however many grids show it
                         inBreaks.insert(QStringLiteral("%1/%2/%3/%4").arg(entry.lesson, grid.rows[r].frame).arg(grid.rows[r].index).arg(d));
                 }
+    QString html;
     if (!wrongHours.isEmpty() || !clashCells.isEmpty() || !inBreaks.isEmpty())
         html += QStringLiteral("<p class=\"aviso\">Sesiones con más o menos horas de las pedidas: %1; horas en que "
                                "alguien está en dos sitios a la vez: %2; clases en recreos: %3. Están marcados en sus "
@@ -146,14 +154,23 @@ QString timetableHtml(const Timetable& timetable, const PageHeading& heading)
         html += QStringLiteral("</ul>\n");
     }
     html += QStringLiteral("</div>\n");
-    for (size_t n = 0; n < timetable.grids.size(); ++n) {
+    write(html);
+    for (size_t n = 0; n < timetable.grids.size() && written; ++n) {
         const Sheet sheet = gridSheet(timetable.grids[n], timetable.days, n);
-        html += QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet));
+        write(QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet)));
     }
     for (const Sheet& sheet : summary)
-        html += QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet));
-    html += QStringLiteral("</body>\n</html>\n");
-    return html;
+        write(QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet)));
+    write(QStringLiteral("</body>\n</html>\n"));
+    return written;
+}
+
+QString timetableHtml(const Timetable& timetable, const PageHeading& heading)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeTimetableHtml(buffer, timetable, heading);
+    return QString::fromUtf8(buffer.data());
 }
 
 } // namespace quintaro::timetable
