@@ -131,7 +131,7 @@ private:
             runs.insert(m_runOf[h.place]);
         qint64 gaps = 0;
         for (const size_t run : runs) {
-            const auto [begin, end] = m_runs[run];
+            const size_t begin = m_runs[run].first, end = m_runs[run].second;
             gaps += markGaps(
                 end - begin, [&](size_t n) { return m_periods[begin + n].teaching; },
                 [&](size_t n) { return m_busy[begin + n] != 0; }, [](size_t) { });

@@ -48,8 +48,9 @@ Timetable readTimetable(const QString& path)
     }
     addGrids(table, model, slots, placed);
     markGridGaps(table);
+    const SchoolModel& school = model; // a structured binding is not captured by every compiler
     QualityNames names{{}, model.frameOfGroup, model.groupOrder, model.teacherOrder,
-                       [&model](const QString& t) { return model.teacherLabel(t); }};
+                       [&school](const QString& t) { return school.teacherLabel(t); }};
     for (auto it = model.lessons.cbegin(); it != model.lessons.cend(); ++it)
         names.subjectOfLesson.insert(it.key(), it->subject);
     table.quality = measureQuality(placed, names);
