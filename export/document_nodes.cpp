@@ -22,7 +22,6 @@ void requireElement(const ExportDocument& doc, const char* path, size_t index, c
     requireElement(doc.select(path), path, index, what);
 }
 
-
 QByteArrayView trimmedBytes(const CapturedList& list, const char* path, size_t index, const QString& what)
 {
     requireElement(list, path, index, what);

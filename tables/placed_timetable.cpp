@@ -16,8 +16,8 @@ PlacedTimetable::PlacedTimetable(qsizetype expectedHours)
 void PlacedTimetable::addPeriod(const QString& frame, int day, int index, int from, int to, const QString& breakKind)
 {
     m_periods.insert({frame, day, index}, Period{from, to, breakKind, -1, {}});
-    if (!m_frameOrder.contains(frame))
-        m_frameOrder << frame;
+    if (!m_frameRank.contains(frame))
+        m_frameRank.insert(frame, int(m_frameRank.size()));
 }
 
 std::vector<PlacedTimetable::PeriodOf> PlacedTimetable::periods() const
@@ -26,10 +26,7 @@ std::vector<PlacedTimetable::PeriodOf> PlacedTimetable::periods() const
     all.reserve(size_t(m_periods.size()));
     for (auto it = m_periods.cbegin(); it != m_periods.cend(); ++it)
         all.push_back({it.key().frame, it.key().day, it.key().index, it->breakKind.isEmpty(), it->listed});
-    const auto frameRank = [this](const QString& frame) {
-        const qsizetype n = m_frameOrder.indexOf(frame);
-        return n < 0 ? m_frameOrder.size() : n;
-    };
+    const auto frameRank = [this](const QString& frame) { return m_frameRank.value(frame, int(m_frameRank.size())); };
     std::sort(all.begin(), all.end(), [&](const PeriodOf& a, const PeriodOf& b) {
         const auto ra = frameRank(a.frame), rb = frameRank(b.frame);
         return std::tie(ra, a.frame, a.day, a.index) < std::tie(rb, b.frame, b.day, b.index);

@@ -107,7 +107,7 @@ private:
     std::vector<std::pair<Kind, QString>> m_whoKinds; // by who number
     std::vector<int> m_who; // every hour's who, one after the other
     std::vector<size_t> m_whoStart{0}; // where each hour's begin in m_who, and past the last
-    QStringList m_frameOrder;
+    QHash<QString, int> m_frameRank; // each frame by the order its first period was added
     QStringList m_expectedOrder;
     QHash<QString, qint64> m_expected, m_placed;
     QStringList m_inBreaks;

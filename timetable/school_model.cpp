@@ -111,6 +111,7 @@ SchoolModel readSchoolModel(const XmlCapture& doc, PlacedTimetable& placed)
     const OwnChildren submarco(doc, {kTramos, kTramoSubmarco}), dia(doc, {kTramos, kTramoDia}),
         indice(doc, {kTramos, kTramoIndice}), tipo(doc, {kTramos, kTramoTipo}), entrada(doc, {kTramos, kTramoEntrada}),
         salida(doc, {kTramos, kTramoSalida});
+    const tables::PeriodKinds kinds;
     for (size_t t = 0; t < periods.size(); ++t) {
         const qsizetype frame = periods.parent(t);
         if (frame < 0 || size_t(frame) >= frames.size())
@@ -128,8 +129,8 @@ SchoolModel readSchoolModel(const XmlCapture& doc, PlacedTimetable& placed)
         const QString from = trimmedText(entrada.raw(t)).left(5);
         const QString to = trimmedText(salida.raw(t)).left(5);
         placed.addPeriod(owner, *day, *index, tables::minutesOf(from), tables::minutesOf(to),
-                         tables::PeriodKinds().isBreak(kind) ? kind : QString());
-        const PeriodRow row{owner, *index, from, to, tables::PeriodKinds().isTeaching(kind), kind};
+                         kinds.isBreak(kind) ? kind : QString());
+        const PeriodRow row{owner, *index, from, to, kinds.isTeaching(kind), kind};
         auto& rows = m.rowsOfFrame[owner];
         if (!rows.contains(*index) || rows.value(*index).first > *day)
             rows.insert(*index, {*day, row});
