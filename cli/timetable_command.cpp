@@ -92,8 +92,10 @@ int horario(const QCommandLineParser& p, QTextStream& out, QTextStream&)
         throw UsageError(QStringLiteral("Elija una sola rejilla: --grupo, --profesor o --aula"));
 
     qsizetype groups = 0, teachers = 0, rooms = 0;
-    for (const timetable::Grid& g : table.grids)
-        ++(g.kind == timetable::Grid::Kind::Group ? groups : g.kind == timetable::Grid::Kind::Teacher ? teachers : rooms);
+    for (size_t n = 0; n < table.grids.size(); ++n) {
+        const timetable::Grid::Kind kind = table.grids.head(n).kind;
+        ++(kind == timetable::Grid::Kind::Group ? groups : kind == timetable::Grid::Kind::Teacher ? teachers : rooms);
+    }
     out << "Horario de " << table.document << ": " << groups << " grupos, " << teachers << " profesores, " << rooms
         << " aulas." << Qt::endl;
     out << timetable::qualityLine(table.quality) << Qt::endl;

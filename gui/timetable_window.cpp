@@ -122,24 +122,24 @@ bool TimetableWindow::open(const QString& path)
         heading->setData(kGridRole, -1);
         heading->setData(kCoverRole, -1);
         for (size_t n = 0; n < m_timetable.grids.size(); ++n)
-            if (m_timetable.grids[n].kind == part.kind) {
-                auto* item = new QListWidgetItem(QStringLiteral("  ") + m_timetable.grids[n].label, m_list);
+            if (m_timetable.grids.head(n).kind == part.kind) {
+                auto* item = new QListWidgetItem(QStringLiteral("  ") + m_timetable.grids.head(n).label, m_list);
                 item->setData(kGridRole, int(n));
                 item->setData(kCoverRole, -1);
                 if (first < 0)
                     first = m_list->count() - 1;
             }
     }
-    m_cover = timetable::summarySheets(m_timetable);
-    if (!m_cover.empty()) {
+    m_sheets = std::make_unique<timetable::SummarySheets>(m_timetable);
+    if (!m_sheets->empty()) {
         auto* heading = new QListWidgetItem(QStringLiteral("Cuadrantes y guardias"), m_list);
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
         heading->setFlags(Qt::ItemIsEnabled);
         heading->setData(kGridRole, -1);
-        for (size_t k = 0; k < m_cover.size(); ++k) {
-            auto* item = new QListWidgetItem(QStringLiteral("  ") + m_cover[k].title, m_list);
+        for (size_t k = 0; k < m_sheets->size(); ++k) {
+            auto* item = new QListWidgetItem(QStringLiteral("  ") + m_sheets->title(k), m_list);
             item->setData(kGridRole, -1);
             item->setData(kCoverRole, int(k));
         }
@@ -156,8 +156,8 @@ void TimetableWindow::showGrid(int row)
     const int k = item ? item->data(kCoverRole).toInt() : -1;
     if (n >= 0 && size_t(n) < m_timetable.grids.size())
         m_grid->setHtml(timetable::gridHtml(m_timetable.grids[size_t(n)], m_timetable.days));
-    else if (k >= 0 && size_t(k) < m_cover.size())
-        m_grid->setHtml(timetable::sheetHtml(m_cover[size_t(k)]));
+    else if (k >= 0 && m_sheets && size_t(k) < m_sheets->size())
+        m_grid->setHtml(timetable::sheetHtml((*m_sheets)[size_t(k)]));
 }
 
 bool TimetableWindow::savePdf(const QString& path)

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "timetable/sheets.h"
+#include "timetable/overview.h"
 #include "timetable/timetable.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -42,7 +44,7 @@ private:
     QListWidget* m_list = nullptr;
     QTextBrowser* m_grid = nullptr;
     QLineEdit* m_school = nullptr;
-    std::vector<timetable::Sheet> m_cover; // the overviews and a cover sheet per day
+    std::unique_ptr<timetable::SummarySheets> m_sheets; // the overviews and a cover sheet per day
 };
 
 } // namespace quintaro

@@ -66,7 +66,7 @@ QString faultyResult(const QString& folder)
     return path;
 }
 
-const Grid& gridOf(const timetable::Timetable& t, Grid::Kind kind, const QString& name)
+Grid gridOf(const timetable::Timetable& t, Grid::Kind kind, const QString& name)
 {
     for (const Grid& g : t.grids)
         if (g.kind == kind && g.name == name)
@@ -96,7 +96,7 @@ TEST(Timetable, GridsPerGroupTeacherAndRoomWithBothFaultsMarked)
 
     // In ANA's grid, Tuesday's second period holds both lessons, each marked; Monday's first the
     // short lesson, marked for its hours, in its room.
-    const Grid& ana = gridOf(t, Grid::Kind::Teacher, QStringLiteral("ANA"));
+    const Grid ana = gridOf(t, Grid::Kind::Teacher, QStringLiteral("ANA"));
     ASSERT_EQ(ana.rows.size(), 2u);
     EXPECT_EQ(std::tuple(ana.rows[1].index, ana.rows[1].from, ana.rows[1].to), std::tuple(2, QString("09:00"), QString("09:55")));
     const auto& tuesday = ana.cells[1][1];
@@ -202,17 +202,15 @@ TEST(Timetable, QualityCountsEachSetOfStudentsOnThePlacedHours)
 // The grids mark their free periods by the same rule: a break between two lessons is no gap.
 TEST(Timetable, GridsMarkTheirGaps)
 {
-    timetable::Timetable t;
     Grid g;
     for (int index = 1; index <= 4; ++index)
         g.rows.push_back({QStringLiteral("M"), index, {}, {}, index != 3, {}});
     g.cells.assign(4, std::vector<std::vector<timetable::Entry>>(2));
     for (const auto& [row, day] : {std::pair(0, 0), std::pair(3, 0), std::pair(0, 1), std::pair(1, 1), std::pair(3, 1)})
         g.cells[size_t(row)][size_t(day)].push_back({});
-    t.grids.push_back(g);
-    timetable::markGridGaps(t);
-    EXPECT_EQ(t.grids[0].gaps, (std::vector<std::vector<bool>>{{false, false}, {true, false}, {false, false}, {false, false}}));
-    EXPECT_TRUE(timetable::gridHtml(t.grids[0], {"Lunes", "Martes"}).contains(QStringLiteral("class=\"hueco\"")));
+    timetable::markGridGaps(g);
+    EXPECT_EQ(g.gaps, (std::vector<std::vector<bool>>{{false, false}, {true, false}, {false, false}, {false, false}}));
+    EXPECT_TRUE(timetable::gridHtml(g, {"Lunes", "Martes"}).contains(QStringLiteral("class=\"hueco\"")));
 }
 
 // A co-taught lesson, an option block of 1º A and a Recreo: the second teacher has the lesson in
@@ -257,7 +255,7 @@ TEST(Timetable, SecondTeachersOptionsAndBreaks)
     // The import's sentence: one check for both.
     EXPECT_EQ(t.inBreaks, (QStringList{"sesión 202 está en un tramo que no es lectivo («Recreo»): el lunes, "
                                        "hora 2 (marco M)"}));
-    const Grid& bea = gridOf(t, Grid::Kind::Teacher, QStringLiteral("BEA"));
+    const Grid bea = gridOf(t, Grid::Kind::Teacher, QStringLiteral("BEA"));
     ASSERT_EQ(bea.rows.size(), 2u);
     EXPECT_EQ(bea.cells[0][0].at(0).lesson, QStringLiteral("201"));
     EXPECT_EQ(bea.cells[1][0].at(0).subject, QStringLiteral("Guardia de recreo"));
@@ -265,7 +263,8 @@ TEST(Timetable, SecondTeachersOptionsAndBreaks)
     EXPECT_EQ(gridOf(t, Grid::Kind::Group, QStringLiteral("1º A")).cells[0][0].at(0).other, QStringLiteral("Ana Ruiz, Bea Gil"));
     // The whole group's grid shows its options' hours, each saying whose it is; no room is written.
     QStringList subjects;
-    for (const timetable::Entry& e : gridOf(t, Grid::Kind::Group, QStringLiteral("1º A")).cells[0][0]) {
+    const Grid group = gridOf(t, Grid::Kind::Group, QStringLiteral("1º A"));
+    for (const timetable::Entry& e : group.cells[0][0]) {
         subjects << e.subject;
         EXPECT_TRUE(e.room.isEmpty());
     }
@@ -307,8 +306,10 @@ TEST(Timetable, OverviewsShortenNamesAndSplitPages)
     };
     for (size_t n = 0; n < timetable::kOverviewRows + 1; ++n)
         t.grids.push_back(teacher(int(n)));
-    const std::vector<timetable::Sheet> sheets = timetable::overviewSheets(t);
-    ASSERT_EQ(sheets.size(), 2u);
+    const timetable::SummarySheets summary(t);
+    // Two overview pages, then a cover sheet per day.
+    ASSERT_EQ(summary.size(), 2u + 2u);
+    const std::vector<timetable::Sheet> sheets{summary[0], summary[1]};
     EXPECT_EQ(sheets[0].title, QStringLiteral("Profesores, marco M (1 de 2)"));
     EXPECT_EQ(sheets[0].columns, (QStringList{"Lu 1", "Lu 3", "Ma 1", "Ma 3"})); // the Recreo is no column
     EXPECT_EQ(sheets[0].rows.size(), timetable::kOverviewRows);

@@ -68,42 +68,32 @@ bool isDuty(const Entry& entry)
 
 std::vector<CoverDay> coverSheet(const Timetable& timetable)
 {
-    // The periods of the teachers' grids, each once, in the order the grids list them (a frame
-    // after another as the model orders them).
-    std::vector<PeriodRow> rows;
-    QHash<QString, size_t> rowOf; // "frame/index"
+    // One walk over the teachers' grids: the periods they show, each once, and at each period of
+    // each day who is free and who is on duty, in the grids' order.
+    struct Period {
+        PeriodRow row;
+        std::vector<std::pair<QStringList, QStringList>> free_onDuty; // by day
+    };
+    std::vector<Period> periods;
+    QHash<QString, size_t> periodOf; // "frame/index"
     const auto key = [](const PeriodRow& r) { return r.frame + u'/' + QString::number(r.index); };
     size_t days = 0;
-    for (const Grid& grid : timetable.grids) {
-        if (grid.kind != Grid::Kind::Teacher)
+    for (size_t n = 0; n < timetable.grids.size(); ++n) {
+        if (timetable.grids.head(n).kind != Grid::Kind::Teacher)
             continue;
-        days = std::max(days, grid.cells.empty() ? size_t(0) : grid.cells.front().size());
-        for (const PeriodRow& r : grid.rows)
-            if (!rowOf.contains(key(r))) {
-                rowOf.insert(key(r), rows.size());
-                rows.push_back(r);
+        const Grid grid = timetable.grids[n];
+        const size_t gridDays = grid.cells.empty() ? 0 : grid.cells.front().size();
+        days = std::max(days, gridDays);
+        std::vector<size_t> periodOfRow;
+        for (const PeriodRow& r : grid.rows) {
+            auto it = periodOf.constFind(key(r));
+            if (it == periodOf.cend()) {
+                it = periodOf.insert(key(r), periods.size());
+                periods.push_back({r, {}});
             }
-    }
-    // A frame's periods by index, the frames in the order they first came.
-    QHash<QString, int> frameRank;
-    for (const PeriodRow& r : rows)
-        if (!frameRank.contains(r.frame))
-            frameRank.insert(r.frame, int(frameRank.size()));
-    std::sort(rows.begin(), rows.end(), [&](const PeriodRow& a, const PeriodRow& b) {
-        return std::pair(frameRank.value(a.frame), a.index) < std::pair(frameRank.value(b.frame), b.index);
-    });
-    for (size_t n = 0; n < rows.size(); ++n)
-        rowOf.insert(key(rows[n]), n);
-    std::vector<CoverDay> sheet(days);
-    for (size_t d = 0; d < days; ++d) {
-        sheet[d].day = qsizetype(d) < timetable.days.size() ? timetable.days.at(qsizetype(d)) : QStringLiteral("Día %1").arg(d + 1);
-        for (const PeriodRow& r : rows)
-            sheet[d].periods.push_back({r, {}, {}});
-    }
-    for (const Grid& grid : timetable.grids) {
-        if (grid.kind != Grid::Kind::Teacher)
-            continue;
-        for (size_t d = 0; d < days && !grid.cells.empty() && d < grid.cells.front().size(); ++d) {
+            periodOfRow.push_back(*it);
+        }
+        for (size_t d = 0; d < gridDays; ++d) {
             // At school from the first busy row to the last, within the grid's own order.
             qsizetype first = -1, last = -1;
             for (size_t r = 0; r < grid.rows.size(); ++r)
@@ -113,13 +103,31 @@ std::vector<CoverDay> coverSheet(const Timetable& timetable)
                 }
             for (qsizetype r = first; r >= 0 && r <= last; ++r) {
                 const PeriodRow& row = grid.rows[size_t(r)];
-                CoverPeriod& period = sheet[d].periods[rowOf.value(key(row))];
+                auto& byDay = periods[periodOfRow[size_t(r)]].free_onDuty;
+                byDay.resize(std::max(byDay.size(), d + 1));
                 const auto& cell = grid.cells[size_t(r)][d];
                 if (cell.empty() && row.teaching)
-                    period.free << grid.label;
+                    byDay[d].first << grid.label;
                 else if (!cell.empty() && std::all_of(cell.begin(), cell.end(), isDuty))
-                    period.onDuty << grid.label;
+                    byDay[d].second << grid.label;
             }
+        }
+    }
+    // A frame's periods by index, the frames in the order they first came.
+    QHash<QString, int> frameRank;
+    for (const Period& p : periods)
+        if (!frameRank.contains(p.row.frame))
+            frameRank.insert(p.row.frame, int(frameRank.size()));
+    std::sort(periods.begin(), periods.end(), [&](const Period& a, const Period& b) {
+        return std::pair(frameRank.value(a.row.frame), a.row.index) < std::pair(frameRank.value(b.row.frame), b.row.index);
+    });
+    std::vector<CoverDay> sheet(days);
+    for (size_t d = 0; d < days; ++d) {
+        sheet[d].day = qsizetype(d) < timetable.days.size() ? timetable.days.at(qsizetype(d)) : QStringLiteral("Día %1").arg(d + 1);
+        for (const Period& p : periods) {
+            const bool any = d < p.free_onDuty.size();
+            sheet[d].periods.push_back({p.row, any ? p.free_onDuty[d].first : QStringList(),
+                                        any ? p.free_onDuty[d].second : QStringList()});
         }
     }
     return sheet;

@@ -1,5 +1,7 @@
 #include "timetable/grids.h"
 
+#include "timetable/quality.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -7,44 +9,26 @@
 
 namespace quintaro::timetable {
 
-namespace {
-// Makes the grids of one timetable; what every grid looks up is indexed once here.
-class GridMaker {
-public:
-    GridMaker(Timetable& table, const SchoolModel& model, const PlacedTimetable& clashes)
-        : m_table(table), m_model(model), m_clashes(clashes)
-    {
-        // Each lesson's problem, and each group's, by position in hoursProblems: a grid finds its
-        // own without going through them all.
-        for (size_t n = 0; n < table.hoursProblems.size(); ++n) {
-            const HoursProblem& h = table.hoursProblems[n];
-            m_problemOfLesson.insert(h.lesson, n);
-            m_problemsOfGroup[h.group].push_back(n);
-        }
+GridMaker::GridMaker(SchoolModel model, std::vector<Slot> slots, PlacedTimetable placed,
+                     const std::vector<HoursProblem>& problems)
+    : m_model(std::move(model)), m_slots(std::move(slots)), m_placed(std::move(placed)), m_hoursProblems(problems)
+{
+    // Each lesson's problem, and each group's, by position in hoursProblems: a grid finds its
+    // own without going through them all.
+    for (size_t n = 0; n < m_hoursProblems.size(); ++n) {
+        const HoursProblem& h = m_hoursProblems[n];
+        m_problemOfLesson.insert(h.lesson, n);
+        m_problemsOfGroup[h.group].push_back(n);
     }
+    listOwners();
+}
 
-    // The grid of one owner, its rows those of the frames its slots (or its group, `ownFrame`) use.
-    void make(Grid::Kind kind, const QString& name, const QString& label, const std::vector<const Slot*>& own,
-              const QString& ownFrame);
-
-private:
-    std::vector<PeriodRow> rowsOf(const std::vector<const Slot*>& own, const QString& ownFrame) const;
-    Entry entryOf(const Slot& s, Grid::Kind kind, const QString& name) const;
-    QStringList hoursProblemsOf(Grid::Kind kind, const QString& name, const std::vector<const Slot*>& own) const;
-
-    Timetable& m_table;
-    const SchoolModel& m_model;
-    const PlacedTimetable& m_clashes;
-    QHash<QString, size_t> m_problemOfLesson;
-    QHash<QString, std::vector<size_t>> m_problemsOfGroup;
-};
-
-std::vector<PeriodRow> GridMaker::rowsOf(const std::vector<const Slot*>& own, const QString& ownFrame) const
+std::vector<PeriodRow> GridMaker::rowsOf(const Owner& owner) const
 {
     QStringList frames;
-    if (!ownFrame.isEmpty())
-        frames << ownFrame;
-    for (const Slot* s : own)
+    if (!owner.ownFrame.isEmpty())
+        frames << owner.ownFrame;
+    for (const Slot* s : owner.own)
         if (!frames.contains(s->hour.frame))
             frames << s->hour.frame;
     std::sort(frames.begin(), frames.end(), [this](const QString& a, const QString& b) {
@@ -59,7 +43,9 @@ std::vector<PeriodRow> GridMaker::rowsOf(const std::vector<const Slot*>& own, co
 
 Entry GridMaker::entryOf(const Slot& s, Grid::Kind kind, const QString& name) const
 {
-    const Lesson l = m_model.lessons.value(s.hour.lesson);
+    static const Lesson none;
+    const auto found = m_model.lessons.constFind(s.hour.lesson);
+    const Lesson& l = found == m_model.lessons.cend() ? none : *found;
     Entry e;
     e.lesson = s.hour.lesson;
     e.subject = e.baseSubject = l.subject;
@@ -81,18 +67,18 @@ Entry GridMaker::entryOf(const Slot& s, Grid::Kind kind, const QString& name) co
 }
 
 // The problems of its lessons (and, for a group, of the group's), in the lessons' order.
-QStringList GridMaker::hoursProblemsOf(Grid::Kind kind, const QString& name, const std::vector<const Slot*>& own) const
+QStringList GridMaker::hoursProblemsOf(const Owner& owner) const
 {
     std::set<size_t> its;
-    if (kind == Grid::Kind::Group)
-        for (size_t n : m_problemsOfGroup.value(name))
+    if (owner.kind == Grid::Kind::Group)
+        for (size_t n : m_problemsOfGroup.value(owner.name))
             its.insert(n);
-    for (const Slot* s : own)
+    for (const Slot* s : owner.own)
         if (const auto n = m_problemOfLesson.constFind(s->hour.lesson); n != m_problemOfLesson.constEnd())
             its.insert(*n);
     QStringList problems;
     for (size_t n : its) {
-        const HoursProblem& h = m_table.hoursProblems[n];
+        const HoursProblem& h = m_hoursProblems[n];
         problems << QStringLiteral("Sesión %1 (%2): %3 de %4 horas colocadas.")
                         .arg(h.lesson, h.subject)
                         .arg(h.placed)
@@ -101,9 +87,12 @@ QStringList GridMaker::hoursProblemsOf(Grid::Kind kind, const QString& name, con
     return problems;
 }
 
-void GridMaker::make(Grid::Kind kind, const QString& name, const QString& label, const std::vector<const Slot*>& own,
-                     const QString& ownFrame)
+Grid GridMaker::make(size_t number) const
 {
+    const Owner& owner = m_owners[number];
+    const Grid::Kind kind = owner.kind;
+    const QString& name = owner.name;
+    const QString& label = owner.label;
     Grid grid;
     grid.kind = kind;
     grid.name = name;
@@ -114,7 +103,7 @@ void GridMaker::make(Grid::Kind kind, const QString& name, const QString& label,
                   : kind == Grid::Kind::Teacher ? QStringLiteral("Profesor ")
                                                 : QStringLiteral("Aula "))
                + label;
-    grid.rows = rowsOf(own, ownFrame);
+    grid.rows = rowsOf(owner);
     QHash<QString, int> rowOf; // "frame/index"
     for (size_t r = 0; r < grid.rows.size(); ++r)
         rowOf.insert(grid.rows[r].frame + u'/' + QString::number(grid.rows[r].index), int(r));
@@ -124,25 +113,28 @@ void GridMaker::make(Grid::Kind kind, const QString& name, const QString& label,
                       : kind == Grid::Kind::Teacher ? PlacedTimetable::teacherWho(name)
                                                     : PlacedTimetable::roomWho(name);
     QSet<QString> toldClash;
-    for (const Slot* s : own) {
+    for (const Slot* s : owner.own) {
         const int row = rowOf.value(s->hour.frame + u'/' + QString::number(s->hour.index), -1);
         if (row < 0 || s->hour.day >= days)
             continue; // a period the document does not list
         const PeriodRow& period = grid.rows[size_t(row)];
         Entry e = entryOf(*s, kind, name);
-        e.inBreak = !period.teaching && !m_model.lessons.value(s->hour.lesson).task;
+        e.inBreak = !period.teaching && !e.task;
         if (e.inBreak)
             grid.problems << QStringLiteral("Clase en un tramo que no es lectivo («%1») el %2.").arg(period.kind, PlacedTimetable::when(s->hour));
-        e.clash = m_clashes.clashes(who, PlacedTimetable::when(s->hour));
+        e.clash = m_placed.clashes(who, PlacedTimetable::when(s->hour));
         grid.cells[size_t(row)][size_t(s->hour.day)].push_back(e);
         if (e.clash && !toldClash.contains(PlacedTimetable::when(s->hour))) {
             toldClash.insert(PlacedTimetable::when(s->hour));
             grid.problems << QStringLiteral("En dos sitios a la vez el %1.").arg(PlacedTimetable::when(s->hour));
         }
     }
-    grid.problems << hoursProblemsOf(kind, name, own);
-    m_table.grids.push_back(std::move(grid));
+    grid.problems << hoursProblemsOf(owner);
+    markGridGaps(grid);
+    return grid;
 }
+
+namespace {
 
 // Each owner's slots; owners named by slots but not listed by the document come after the listed
 // ones, in the order the slots name them.
@@ -172,13 +164,13 @@ private:
 };
 } // namespace
 
-void addGrids(Timetable& table, const SchoolModel& model, const std::vector<Slot>& slots, const PlacedTimetable& clashes)
+void GridMaker::listOwners()
 {
-    Owners groups(model.groupOrder), teachers(model.teacherOrder), rooms(model.roomOrder);
-    for (const Slot& s : slots) {
+    Owners groups(m_model.groupOrder), teachers(m_model.teacherOrder), rooms(m_model.roomOrder);
+    for (const Slot& s : m_slots) {
         for (const QString& group : s.groups) {
             groups.add(group, s);
-            const QString whole = model.wholeOfOption.value(group);
+            const QString whole = m_model.wholeOfOption.value(group);
             if (!whole.isEmpty() && !s.groups.contains(whole))
                 groups.add(whole, s);
         }
@@ -187,16 +179,40 @@ void addGrids(Timetable& table, const SchoolModel& model, const std::vector<Slot
         if (s.namedRoom() && !s.hour.roomName.isEmpty())
             rooms.add(s.hour.roomName, s);
     }
-    GridMaker maker(table, model, clashes);
     groups.forEach([&](const QString& g, const std::vector<const Slot*>& own) {
-        maker.make(Grid::Kind::Group, g, g, own, model.frameOfGroup.value(g));
+        m_owners.push_back({Grid::Kind::Group, g, g, m_model.frameOfGroup.value(g), own});
     });
     teachers.forEach([&](const QString& t, const std::vector<const Slot*>& own) {
-        maker.make(Grid::Kind::Teacher, t, model.teacherLabel(t), own, {});
+        m_owners.push_back({Grid::Kind::Teacher, t, m_model.teacherLabel(t), {}, own});
     });
     rooms.forEach([&](const QString& r, const std::vector<const Slot*>& own) {
-        maker.make(Grid::Kind::Room, r, r, own, {});
+        m_owners.push_back({Grid::Kind::Room, r, r, {}, own});
     });
+}
+
+void GridMaker::list(Timetable& table, SchoolModel model, std::vector<Slot> slots, PlacedTimetable placed)
+{
+    // Not make_shared: the constructor is the maker's own.
+    const std::shared_ptr<const GridMaker> maker(
+        new GridMaker(std::move(model), std::move(slots), std::move(placed), table.hoursProblems));
+    table.grids = {};
+    table.grids.m_maker = maker;
+    for (size_t n = 0; n < maker->m_owners.size(); ++n) {
+        const Owner& o = maker->m_owners[n];
+        table.grids.m_items.push_back({{o.kind, o.name, o.label}, n, nullptr});
+    }
+}
+
+Grid GridList::operator[](size_t n) const
+{
+    const Item& item = m_items[n];
+    return item.made ? *item.made : m_maker->make(item.owner);
+}
+
+void GridList::push_back(Grid grid)
+{
+    Head head{grid.kind, grid.name, grid.label};
+    m_items.push_back({std::move(head), 0, std::make_shared<const Grid>(std::move(grid))});
 }
 
 } // namespace quintaro::timetable

@@ -46,115 +46,140 @@ QString shortName(const QString& name)
     return brief;
 }
 
-std::vector<Sheet> overviewSheets(const Timetable& timetable)
+SummarySheets::SummarySheets(const Timetable& timetable) : m_grids(timetable.grids), m_days(timetable.days)
 {
-    std::vector<Sheet> sheets;
-    for (const Grid::Kind kind : {Grid::Kind::Teacher, Grid::Kind::Group, Grid::Kind::Room}) {
-        // One owner alone (a grid picked by name) needs no overview.
-        if (std::count_if(timetable.grids.begin(), timetable.grids.end(), [&](const Grid& g) { return g.kind == kind; }) < 2)
-            continue;
-        // Frames in the order the grids show them, and each frame's periods.
-        std::vector<QString> frames;
-        std::map<QString, std::map<int, PeriodRow>> periodsOf;
-        for (const Grid& g : timetable.grids)
-            if (g.kind == kind)
-                for (const PeriodRow& r : g.rows) {
-                    if (std::find(frames.begin(), frames.end(), r.frame) == frames.end())
-                        frames.push_back(r.frame);
-                    periodsOf[r.frame].emplace(r.index, r);
-                }
-        for (const QString& frame : frames) {
-            const auto& periods = periodsOf[frame];
-            // The columns: each day's teaching periods of the frame.
-            std::vector<std::pair<size_t, int>> columns; // day, period index
-            QStringList headings;
-            for (qsizetype d = 0; d < timetable.days.size(); ++d)
-                for (const auto& [index, row] : periods)
-                    if (row.teaching) {
-                        columns.push_back({size_t(d), index});
-                        headings << QStringLiteral("%1 %2").arg(timetable.days.at(d).left(2)).arg(index);
-                    }
-            // The owners with a lesson in this frame, a row each, their cells' names shortened.
-            struct OwnerRow {
-                QString label;
-                std::vector<QStringList> cells;
-                std::vector<bool> clash;
-                std::vector<QString> fill; // a group's single subject's colour
-            };
-            std::vector<OwnerRow> rows;
-            std::map<QString, QString> key; // short -> whole, for the sheet's key
-            QHash<QString, QString> shortOf;
-            const auto brief = [&](const QString& whole) {
-                if (const auto it = shortOf.constFind(whole); it != shortOf.cend())
-                    return *it;
-                QString s = shortName(whole);
-                for (int n = 2; key.count(s) && key[s] != whole; ++n)
-                    s = shortName(whole) + QString::number(n);
-                shortOf.insert(whole, s);
-                if (s != whole)
-                    key[s] = whole;
-                return s;
-            };
-            for (const Grid& g : timetable.grids) {
-                if (g.kind != kind)
-                    continue;
-                std::vector<QStringList> cells(columns.size());
-                std::vector<bool> clash(columns.size(), false);
-                std::vector<QString> fill(columns.size());
-                bool any = false;
-                for (size_t r = 0; r < g.rows.size(); ++r) {
-                    if (g.rows[r].frame != frame || !g.rows[r].teaching)
-                        continue;
-                    for (size_t c = 0; c < columns.size(); ++c)
-                        if (columns[c].second == g.rows[r].index && columns[c].first < g.cells[r].size())
-                            for (const Entry& e : g.cells[r][columns[c].first]) {
-                                const QString text = brief(cellText(e, kind));
-                                if (!cells[c].contains(text))
-                                    cells[c] << text;
-                                clash[c] = clash[c] || e.clash;
-                                fill[c] = kind == Grid::Kind::Group && cells[c].size() == 1 ? subjectColour(e.baseSubject)
-                                                                                           : QString();
-                                any = true;
-                            }
-                }
-                if (any)
-                    rows.push_back({g.label, std::move(cells), std::move(clash), std::move(fill)});
-            }
-            QStringList keyText;
-            for (const auto& [brief, whole] : key)
-                keyText << QStringLiteral("%1: %2").arg(brief, whole);
-            const size_t pages = (rows.size() + kOverviewRows - 1) / kOverviewRows;
-            for (size_t page = 0; page < pages; ++page) {
-                Sheet sheet;
-                sheet.anchor = QStringLiteral("cuadrante-%1").arg(sheets.size() + 1);
-                sheet.title = QStringLiteral("%1, marco %2%3")
-                                  .arg(kindTitle(kind), frame,
-                                       pages > 1 ? QStringLiteral(" (%1 de %2)").arg(page + 1).arg(pages) : QString());
-                sheet.columns = headings;
-                sheet.rowsHeading = kind == Grid::Kind::Teacher ? QStringLiteral("Profesor") : kindTitle(kind).chopped(1);
-                for (size_t r = page * kOverviewRows; r < std::min(rows.size(), (page + 1) * kOverviewRows); ++r) {
-                    sheet.rows.push_back({rows[r].label, QString()});
-                    std::vector<SheetCell> cells(columns.size());
-                    for (size_t c = 0; c < columns.size(); ++c)
-                        if (!rows[r].cells[c].isEmpty())
-                            cells[c].blocks.push_back({{}, rows[r].cells[c].join(u'/'), {}, rows[r].fill[c], rows[r].clash[c], false});
-                    sheet.cells.push_back(std::move(cells));
-                }
-                if (!keyText.isEmpty())
-                    sheet.key = QStringLiteral("Clave: ") + keyText.join(QStringLiteral("; "));
-                sheets.push_back(std::move(sheet));
-            }
+    for (const Grid::Kind kind : {Grid::Kind::Teacher, Grid::Kind::Group, Grid::Kind::Room})
+        planKind(kind);
+    for (size_t p = 0; p < m_plans.size(); ++p) {
+        const Plan& plan = m_plans[p];
+        const size_t pages = (plan.owners.size() + kOverviewRows - 1) / kOverviewRows;
+        for (size_t page = 0; page < pages; ++page) {
+            m_pages.push_back({p, page * kOverviewRows, std::min(plan.owners.size(), (page + 1) * kOverviewRows)});
+            m_titles << QStringLiteral("%1, marco %2%3")
+                            .arg(kindTitle(plan.kind), plan.frame,
+                                 pages > 1 ? QStringLiteral(" (%1 de %2)").arg(page + 1).arg(pages) : QString());
         }
     }
-    return sheets;
+    m_cover = coverSheets(timetable);
+    for (const Sheet& sheet : m_cover)
+        m_titles << sheet.title;
 }
 
-std::vector<Sheet> summarySheets(const Timetable& timetable)
+void SummarySheets::planKind(Grid::Kind kind)
 {
-    std::vector<Sheet> sheets = overviewSheets(timetable);
-    for (Sheet& cover : coverSheets(timetable))
-        sheets.push_back(std::move(cover));
-    return sheets;
+    // One owner alone (a grid picked by name) needs no overview.
+    size_t count = 0;
+    for (size_t n = 0; n < m_grids.size(); ++n)
+        count += m_grids.head(n).kind == kind;
+    if (count < 2)
+        return;
+    // Frames in the order the grids show them, and each frame's periods; the names each frame's
+    // cells shorten, in the order the rows meet them (a clash of short names numbers the later).
+    struct Frame {
+        std::map<int, PeriodRow> periods;
+        std::map<QString, QString> key; // short -> whole
+        QHash<QString, QString> shortOf;
+        std::vector<size_t> owners;
+    };
+    std::vector<QString> order;
+    std::map<QString, Frame> frames;
+    const size_t days = size_t(m_days.size());
+    for (size_t n = 0; n < m_grids.size(); ++n) {
+        if (m_grids.head(n).kind != kind)
+            continue;
+        const Grid g = m_grids[n];
+        for (const PeriodRow& r : g.rows) {
+            if (!frames.count(r.frame))
+                order.push_back(r.frame);
+            frames[r.frame].periods.emplace(r.index, r);
+        }
+        for (size_t r = 0; r < g.rows.size(); ++r) {
+            if (!g.rows[r].teaching)
+                continue;
+            Frame& frame = frames[g.rows[r].frame];
+            for (size_t d = 0; d < std::min(days, g.cells[r].size()); ++d)
+                for (const Entry& e : g.cells[r][d]) {
+                    const QString whole = cellText(e, kind);
+                    if (!frame.shortOf.contains(whole)) {
+                        QString brief = shortName(whole);
+                        for (int k = 2; frame.key.count(brief) && frame.key[brief] != whole; ++k)
+                            brief = shortName(whole) + QString::number(k);
+                        frame.shortOf.insert(whole, brief);
+                        if (brief != whole)
+                            frame.key[brief] = whole;
+                    }
+                    if (frame.owners.empty() || frame.owners.back() != n)
+                        frame.owners.push_back(n);
+                }
+        }
+    }
+    for (const QString& name : order) {
+        Frame& frame = frames[name];
+        Plan plan{kind, name, {}, {}, std::move(frame.shortOf), {}, std::move(frame.owners)};
+        // The columns: each day's teaching periods of the frame.
+        for (size_t d = 0; d < days; ++d)
+            for (const auto& [index, row] : frame.periods)
+                if (row.teaching) {
+                    plan.columns.push_back({d, index});
+                    plan.headings << QStringLiteral("%1 %2").arg(m_days.at(qsizetype(d)).left(2)).arg(index);
+                }
+        QStringList keyText;
+        for (const auto& [brief, whole] : frame.key)
+            keyText << QStringLiteral("%1: %2").arg(brief, whole);
+        if (!keyText.isEmpty())
+            plan.key = QStringLiteral("Clave: ") + keyText.join(QStringLiteral("; "));
+        m_plans.push_back(std::move(plan));
+    }
+}
+
+QString SummarySheets::anchor(size_t k) const
+{
+    return k < m_pages.size() ? QStringLiteral("cuadrante-%1").arg(k + 1) : m_cover[k - m_pages.size()].anchor;
+}
+
+Sheet SummarySheets::operator[](size_t k) const
+{
+    return k < m_pages.size() ? overviewPage(m_pages[k], k) : m_cover[k - m_pages.size()];
+}
+
+Sheet SummarySheets::overviewPage(const Page& page, size_t number) const
+{
+    const Plan& plan = m_plans[page.plan];
+    Sheet sheet;
+    sheet.anchor = anchor(number);
+    sheet.title = m_titles[number];
+    sheet.columns = plan.headings;
+    sheet.rowsHeading = plan.kind == Grid::Kind::Teacher ? QStringLiteral("Profesor") : kindTitle(plan.kind).chopped(1);
+    sheet.key = plan.key;
+    for (size_t o = page.first; o < page.last; ++o) {
+        const Grid g = m_grids[plan.owners[o]];
+        // Each column's names (shortened), whether the owner is in two places then, and a group's
+        // single subject's colour.
+        std::vector<QStringList> names(plan.columns.size());
+        std::vector<SheetCell> cells(plan.columns.size());
+        std::vector<bool> clash(plan.columns.size(), false);
+        std::vector<QString> fill(plan.columns.size());
+        for (size_t r = 0; r < g.rows.size(); ++r) {
+            if (g.rows[r].frame != plan.frame || !g.rows[r].teaching)
+                continue;
+            for (size_t c = 0; c < plan.columns.size(); ++c)
+                if (plan.columns[c].second == g.rows[r].index && plan.columns[c].first < g.cells[r].size())
+                    for (const Entry& e : g.cells[r][plan.columns[c].first]) {
+                        const QString text = plan.shortOf.value(cellText(e, plan.kind));
+                        if (!names[c].contains(text))
+                            names[c] << text;
+                        clash[c] = clash[c] || e.clash;
+                        fill[c] = plan.kind == Grid::Kind::Group && names[c].size() == 1 ? subjectColour(e.baseSubject)
+                                                                                         : QString();
+                    }
+        }
+        for (size_t c = 0; c < plan.columns.size(); ++c)
+            if (!names[c].isEmpty())
+                cells[c].blocks.push_back({{}, names[c].join(u'/'), {}, fill[c], clash[c], false});
+        sheet.rows.push_back({g.label, QString()});
+        sheet.cells.push_back(std::move(cells));
+    }
+    return sheet;
 }
 
 } // namespace quintaro::timetable

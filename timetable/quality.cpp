@@ -14,23 +14,21 @@ QString someOf(const QStringList& items)
 }
 } // namespace
 
-void markGridGaps(Timetable& timetable)
+void markGridGaps(Grid& grid)
 {
-    for (Grid& grid : timetable.grids) {
-        const size_t days = grid.cells.empty() ? 0 : grid.cells.front().size();
-        grid.gaps.assign(grid.rows.size(), std::vector<bool>(days, false));
-        // Each frame's rows on each day, by the figures' own rule.
-        for (size_t start = 0; start < grid.rows.size();) {
-            size_t end = start;
-            while (end < grid.rows.size() && grid.rows[end].frame == grid.rows[start].frame)
-                ++end;
-            for (size_t day = 0; day < days; ++day)
-                markGaps(
-                    end - start, [&](size_t n) { return grid.rows[start + n].teaching; },
-                    [&](size_t n) { return !grid.cells[start + n][day].empty(); },
-                    [&](size_t n) { grid.gaps[start + n][day] = true; });
-            start = end;
-        }
+    const size_t days = grid.cells.empty() ? 0 : grid.cells.front().size();
+    grid.gaps.assign(grid.rows.size(), std::vector<bool>(days, false));
+    // Each frame's rows on each day, by the figures' own rule.
+    for (size_t start = 0; start < grid.rows.size();) {
+        size_t end = start;
+        while (end < grid.rows.size() && grid.rows[end].frame == grid.rows[start].frame)
+            ++end;
+        for (size_t day = 0; day < days; ++day)
+            markGaps(
+                end - start, [&](size_t n) { return grid.rows[start + n].teaching; },
+                [&](size_t n) { return !grid.cells[start + n][day].empty(); },
+                [&](size_t n) { grid.gaps[start + n][day] = true; });
+        start = end;
     }
 }
 

@@ -6,9 +6,9 @@
 // (tables/timetable_quality.h).
 namespace quintaro::timetable {
 
-// Marks each free period between a grid's lessons (Grid::gaps) by the figures' gap rule;
-// readTimetable does it.
-void markGridGaps(Timetable& timetable);
+// Marks each free period between a grid's lessons (Grid::gaps) by the figures' gap rule; every
+// grid a timetable makes has them marked.
+void markGridGaps(Grid& grid);
 
 // "Calidad: 0 huecos de alumnos; 56 huecos de profesores (como mucho 3, …); una materia repetida
 // en un día: 2 veces."

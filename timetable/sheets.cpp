@@ -56,12 +56,12 @@ QString legendText()
                           "Cada materia con su color");
 }
 
-QString gridAnchor(const Grid& grid, size_t number) { return QStringLiteral("%1-%2").arg(kindWord(grid.kind)).arg(number + 1); }
+QString gridAnchor(Grid::Kind kind, size_t number) { return QStringLiteral("%1-%2").arg(kindWord(kind)).arg(number + 1); }
 
 Sheet gridSheet(const Grid& grid, const QStringList& days, size_t number)
 {
     Sheet sheet;
-    sheet.anchor = gridAnchor(grid, number);
+    sheet.anchor = gridAnchor(grid.kind, number);
     sheet.title = grid.title;
     if (grid.kind != Grid::Kind::Room)
         sheet.figures = figuresLine(weekFigures(grid), days);
@@ -88,8 +88,10 @@ std::vector<Sheet> coverSheets(const Timetable& timetable)
 {
     std::vector<Sheet> sheets;
     // Only a whole school's timetable has a staff to cover with (not one teacher's grid alone).
-    if (std::count_if(timetable.grids.begin(), timetable.grids.end(),
-                      [](const Grid& g) { return g.kind == Grid::Kind::Teacher; }) < 2)
+    size_t teachers = 0;
+    for (size_t n = 0; n < timetable.grids.size(); ++n)
+        teachers += timetable.grids.head(n).kind == Grid::Kind::Teacher;
+    if (teachers < 2)
         return sheets;
     for (const CoverDay& day : coverSheet(timetable)) {
         Sheet sheet;

@@ -50,7 +50,7 @@ struct Sheet {
 };
 
 // "grupo-3": the link target of the n-th grid (from 0).
-QString gridAnchor(const Grid& grid, size_t number);
+QString gridAnchor(Grid::Kind kind, size_t number);
 
 // A grid as a sheet: a column per day, a row per period, each lesson with its subject's colour.
 Sheet gridSheet(const Grid& grid, const QStringList& days, size_t number);

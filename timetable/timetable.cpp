@@ -35,7 +35,7 @@ std::pair<SchoolModel, std::vector<Slot>> readResultDocument(const QString& path
 Timetable readTimetable(const QString& path)
 {
     PlacedTimetable placed;
-    const auto [model, slots] = readResultDocument(path, placed);
+    auto [model, slots] = readResultDocument(path, placed);
     Timetable table;
     table.document = QFileInfo(path).fileName();
     for (int d = 0; d < model.days; ++d)
@@ -46,14 +46,13 @@ Timetable readTimetable(const QString& path)
         const Lesson& l = model.lessons[p.lesson];
         table.hoursProblems.push_back({p.lesson, l.subject, l.group, p.hours, p.placed});
     }
-    addGrids(table, model, slots, placed);
-    markGridGaps(table);
     const SchoolModel& school = model; // a structured binding is not captured by every compiler
     QualityNames names{{}, model.frameOfGroup, model.groupOrder, model.teacherOrder,
                        [&school](const QString& t) { return school.teacherLabel(t); }};
     for (auto it = model.lessons.cbegin(); it != model.lessons.cend(); ++it)
         names.subjectOfLesson.insert(it.key(), it->subject);
     table.quality = measureQuality(placed, names);
+    GridMaker::list(table, std::move(model), std::move(slots), std::move(placed));
     return table;
 }
 
@@ -61,20 +60,19 @@ void keepOnly(Timetable& timetable, const GridFilter& filter)
 {
     if (filter.name.isEmpty())
         return;
-    std::vector<Grid> kept;
     QStringList names;
-    for (Grid& g : timetable.grids)
-        if (g.kind == filter.kind) {
+    bool found = false;
+    for (size_t n = 0; n < timetable.grids.size(); ++n)
+        if (const GridList::Head& g = timetable.grids.head(n); g.kind == filter.kind) {
             names << g.name;
-            if (g.name == filter.name.trimmed())
-                kept.push_back(std::move(g));
+            found = found || g.name == filter.name.trimmed();
         }
-    if (kept.empty()) {
+    if (!found) {
         const char* what = filter.kind == Grid::Kind::Group ? "grupo" : filter.kind == Grid::Kind::Teacher ? "profesor" : "aula";
         throw RunError(QStringLiteral("El horario no tiene %1 «%2»; tiene: %3")
                            .arg(QString::fromLatin1(what), filter.name.trimmed(), names.join(QStringLiteral(", "))));
     }
-    timetable.grids = std::move(kept);
+    timetable.grids.keepIf([&](const GridList::Head& g) { return g.kind == filter.kind && g.name == filter.name.trimmed(); });
 }
 
 } // namespace quintaro::timetable

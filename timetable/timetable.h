@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 // A solved timetable as a person reads it: from a result document (either solver's), one grid per
@@ -49,6 +50,61 @@ struct Grid {
     std::vector<std::vector<bool>> gaps; // gaps[row][day]: a free period between lessons (markGridGaps)
 };
 
+class GridMaker;
+
+// The grids of a timetable, each made when it is asked for and let go after: a district's grids
+// are far too many to hold at once. What lists and filters them (kind, name, label) is kept.
+class GridList {
+public:
+    struct Head {
+        Grid::Kind kind = Grid::Kind::Group;
+        QString name, label;
+    };
+
+    size_t size() const { return m_items.size(); }
+    bool empty() const { return m_items.empty(); }
+    const Head& head(size_t n) const { return m_items[n].head; }
+    // The n-th grid, made now.
+    Grid operator[](size_t n) const;
+    // A grid already made (a view of one's own; tests).
+    void push_back(Grid grid);
+    // Keeps the grids whose head `keep` accepts, in order.
+    template<typename Keep>
+    void keepIf(Keep keep)
+    {
+        std::erase_if(m_items, [&](const Item& item) { return !keep(item.head); });
+    }
+
+    // Each grid in turn, made as the loop reaches it.
+    class const_iterator {
+    public:
+        const_iterator(const GridList* list, size_t n) : m_list(list), m_n(n) { }
+        Grid operator*() const { return (*m_list)[m_n]; }
+        const_iterator& operator++()
+        {
+            ++m_n;
+            return *this;
+        }
+        bool operator!=(const const_iterator& other) const { return m_n != other.m_n; }
+
+    private:
+        const GridList* m_list;
+        size_t m_n;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_items.size()}; }
+
+private:
+    friend class GridMaker;
+    struct Item {
+        Head head;
+        size_t owner = 0; // the maker's owner number
+        std::shared_ptr<const Grid> made; // or the grid itself
+    };
+    std::vector<Item> m_items;
+    std::shared_ptr<const GridMaker> m_maker;
+};
+
 // The lessons whose placed hours differ from their numSesiones.
 struct HoursProblem {
     QString lesson, subject, group;
@@ -61,7 +117,7 @@ using Quality = TimetableQuality;
 struct Timetable {
     QString document; // the result document's file name
     QStringList days; // "Lunes" … as many as the frames have
-    std::vector<Grid> grids; // groups, then teachers, then rooms, each in the document's order
+    GridList grids; // groups, then teachers, then rooms, each in the document's order
     std::vector<HoursProblem> hoursProblems;
     QStringList clashes; // the same sentences as the import report
     QStringList inBreaks; // class hours in periods that are no teaching time, one sentence each

@@ -107,7 +107,7 @@ bool writeTimetableHtml(QIODevice& device, const Timetable& timetable, const Pag
                             heading.made.toString(QStringLiteral("dd/MM/yyyy")), e(legendText())));
     // What the grids shown mark, counted from them (a filtered view counts only its own).
     QSet<QString> wrongHours, clashCells, inBreaks;
-    for (const Grid& grid : timetable.grids)
+    for (const Grid& grid : timetable.grids) // made one at a time
         for (size_t r = 0; r < grid.rows.size(); ++r)
             for (size_t d = 0; d < grid.cells[r].size(); ++d)
                 for (const Entry& entry : grid.cells[r][d]) {
@@ -135,10 +135,9 @@ bool writeTimetableHtml(QIODevice& device, const Timetable& timetable, const Pag
         html += QStringLiteral("<h3>%1</h3>\n<ul>\n").arg(QString::fromUtf8(part.heading));
         bool any = false;
         for (size_t n = 0; n < timetable.grids.size(); ++n)
-            if (timetable.grids[n].kind == part.kind) {
+            if (const GridList::Head& head = timetable.grids.head(n); head.kind == part.kind) {
                 any = true;
-                html += QStringLiteral("<li><a href=\"#%1\">%2</a></li>\n")
-                            .arg(gridAnchor(timetable.grids[n], n), e(timetable.grids[n].label));
+                html += QStringLiteral("<li><a href=\"#%1\">%2</a></li>\n").arg(gridAnchor(head.kind, n), e(head.label));
             }
         if (!any)
             html += part.kind == Grid::Kind::Room
@@ -146,11 +145,11 @@ bool writeTimetableHtml(QIODevice& device, const Timetable& timetable, const Pag
                         : QStringLiteral("<li>Ninguno.</li>\n");
         html += QStringLiteral("</ul>\n");
     }
-    const std::vector<Sheet> summary = summarySheets(timetable);
+    const SummarySheets summary(timetable);
     if (!summary.empty()) {
         html += QStringLiteral("<h3>Cuadrantes y guardias</h3>\n<ul>\n");
-        for (const Sheet& sheet : summary)
-            html += QStringLiteral("<li><a href=\"#%1\">%2</a></li>\n").arg(sheet.anchor, e(sheet.title));
+        for (size_t k = 0; k < summary.size(); ++k)
+            html += QStringLiteral("<li><a href=\"#%1\">%2</a></li>\n").arg(summary.anchor(k), e(summary.title(k)));
         html += QStringLiteral("</ul>\n");
     }
     html += QStringLiteral("</div>\n");
@@ -159,8 +158,10 @@ bool writeTimetableHtml(QIODevice& device, const Timetable& timetable, const Pag
         const Sheet sheet = gridSheet(timetable.grids[n], timetable.days, n);
         write(QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet)));
     }
-    for (const Sheet& sheet : summary)
+    for (size_t k = 0; k < summary.size() && written; ++k) {
+        const Sheet sheet = summary[k];
         write(QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet)));
+    }
     write(QStringLiteral("</body>\n</html>\n"));
     return written;
 }

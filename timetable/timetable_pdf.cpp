@@ -311,7 +311,7 @@ void paintTimetable(QPagedPaintDevice& device, const Timetable& timetable, const
 {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                      QPageLayout::Millimeter));
-    const std::vector<Sheet> summary = summarySheets(timetable);
+    const SummarySheets summary(timetable);
     const int pages = int(timetable.grids.size() + summary.size());
     const QString left = heading.school.isEmpty() ? timetable.document : heading.school;
     const QString made = heading.made.toString(QStringLiteral("dd/MM/yyyy"));
@@ -331,8 +331,8 @@ void paintTimetable(QPagedPaintDevice& device, const Timetable& timetable, const
     };
     for (size_t n = 0; n < timetable.grids.size(); ++n)
         next(gridSheet(timetable.grids[n], timetable.days, n));
-    for (const Sheet& sheet : summary)
-        next(sheet);
+    for (size_t k = 0; k < summary.size(); ++k)
+        next(summary[k]);
     painter.end();
 }
 
