@@ -300,7 +300,8 @@ TEST(Timetable, OverviewsShortenNamesAndSplitPages)
         timetable::Entry e;
         e.lesson = QString::number(n);
         e.subject = e.baseSubject = QStringLiteral("Matemáticas");
-        e.other = QStringLiteral("1º ESO A");
+        // The last, alone on the second page, teaches another group.
+        e.other = size_t(n) < timetable::kOverviewRows ? QStringLiteral("1º ESO A") : QStringLiteral("2º ESO B");
         g.cells[n % 2 == 0 ? 0 : 2][1].push_back(e);
         return g;
     };
@@ -318,5 +319,7 @@ TEST(Timetable, OverviewsShortenNamesAndSplitPages)
     ASSERT_EQ(sheets[0].cells[1][3].blocks.size(), 1u); // Teacher 1: Tuesday's third period
     EXPECT_EQ(sheets[0].cells[1][3].blocks[0].plain, QStringLiteral("1ºEA"));
     EXPECT_TRUE(sheets[0].cells[1][2].blocks.empty());
+    // Each page's key says what its own short names stand for, and no more.
     EXPECT_EQ(sheets[0].key, QStringLiteral("Clave: 1ºEA: 1º ESO A"));
+    EXPECT_EQ(sheets[1].key, QStringLiteral("Clave: 2ºEB: 2º ESO B"));
 }

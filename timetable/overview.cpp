@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace quintaro::timetable {
 
@@ -115,7 +116,7 @@ void SummarySheets::planKind(Grid::Kind kind)
     }
     for (const QString& name : order) {
         Frame& frame = frames[name];
-        Plan plan{kind, name, {}, {}, std::move(frame.shortOf), {}, std::move(frame.owners)};
+        Plan plan{kind, name, {}, {}, std::move(frame.shortOf), std::move(frame.key), std::move(frame.owners)};
         // The columns: each day's teaching periods of the frame.
         for (size_t d = 0; d < days; ++d)
             for (const auto& [index, row] : frame.periods)
@@ -123,11 +124,6 @@ void SummarySheets::planKind(Grid::Kind kind)
                     plan.columns.push_back({d, index});
                     plan.headings << QStringLiteral("%1 %2").arg(m_days.at(qsizetype(d)).left(2)).arg(index);
                 }
-        QStringList keyText;
-        for (const auto& [brief, whole] : frame.key)
-            keyText << QStringLiteral("%1: %2").arg(brief, whole);
-        if (!keyText.isEmpty())
-            plan.key = QStringLiteral("Clave: ") + keyText.join(QStringLiteral("; "));
         m_plans.push_back(std::move(plan));
     }
 }
@@ -150,7 +146,7 @@ Sheet SummarySheets::overviewPage(const Page& page, size_t number) const
     sheet.title = m_titles[number];
     sheet.columns = plan.headings;
     sheet.rowsHeading = plan.kind == Grid::Kind::Teacher ? QStringLiteral("Profesor") : kindTitle(plan.kind).chopped(1);
-    sheet.key = plan.key;
+    std::set<QString> shown; // the short names on this page: its key lists those alone
     for (size_t o = page.first; o < page.last; ++o) {
         const Grid g = m_grids[plan.owners[o]];
         // Each column's names (shortened), whether the owner is in two places then, and a group's
@@ -166,6 +162,7 @@ Sheet SummarySheets::overviewPage(const Page& page, size_t number) const
                 if (plan.columns[c].second == g.rows[r].index && plan.columns[c].first < g.cells[r].size())
                     for (const Entry& e : g.cells[r][plan.columns[c].first]) {
                         const QString text = plan.shortOf.value(cellText(e, plan.kind));
+                        shown.insert(text);
                         if (!names[c].contains(text))
                             names[c] << text;
                         clash[c] = clash[c] || e.clash;
@@ -179,6 +176,12 @@ Sheet SummarySheets::overviewPage(const Page& page, size_t number) const
         sheet.rows.push_back({g.label, QString()});
         sheet.cells.push_back(std::move(cells));
     }
+    QStringList key;
+    for (const auto& [brief, whole] : plan.key)
+        if (shown.count(brief))
+            key << QStringLiteral("%1: %2").arg(brief, whole);
+    if (!key.isEmpty())
+        sheet.key = QStringLiteral("Clave: ") + key.join(QStringLiteral("; "));
     return sheet;
 }
 

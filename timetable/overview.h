@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <map>
+
 #include <vector>
 
 // The school at a glance: every teacher (or group, or room) a row, every period of the week a
@@ -42,7 +44,7 @@ private:
         std::vector<std::pair<size_t, int>> columns; // day, period index
         QStringList headings;
         QHash<QString, QString> shortOf; // a cell's name, shortened where needed
-        QString key; // "Clave: …", or empty
+        std::map<QString, QString> key; // short -> whole, for the names shortened
         std::vector<size_t> owners; // their grids' numbers, those with a lesson in the frame
     };
     struct Page {
