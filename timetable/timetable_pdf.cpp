@@ -7,14 +7,21 @@
 #include <QFileDevice>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMutex>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringTokenizer>
+#include <QThread>
+#include <QWaitCondition>
 
 #include <algorithm>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
 
 namespace quintaro::timetable {
 
@@ -305,6 +312,71 @@ private:
     QHash<int, QFont> m_fonts; // font's, by size and style
     int m_lastStep = -1; // textSize's last answer, in quarter points above the smallest
 };
+// Makes the sheets in order on a thread of its own, a few ahead of the painter: making the grids
+// runs beside the drawing and the PDF's compression, on a second core.
+class SheetsAhead {
+public:
+    SheetsAhead(size_t count, std::function<Sheet(size_t)> make) : m_count(count), m_make(std::move(make))
+    {
+        m_thread.reset(QThread::create([this] { run(); }));
+        m_thread->start();
+    }
+    ~SheetsAhead()
+    {
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_stop = true;
+            m_space.wakeAll();
+        }
+        m_thread->wait();
+    }
+
+    // The next sheet, waiting for it; what making it raised is raised here.
+    Sheet next()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (m_ready.empty() && !m_failure)
+            m_filled.wait(&m_mutex);
+        if (m_ready.empty())
+            std::rethrow_exception(m_failure);
+        Sheet sheet = std::move(m_ready.front());
+        m_ready.pop_front();
+        m_space.wakeOne();
+        return sheet;
+    }
+
+private:
+    static constexpr size_t kAhead = 8;
+
+    void run()
+    {
+        try {
+            for (size_t n = 0; n < m_count; ++n) {
+                Sheet sheet = m_make(n);
+                QMutexLocker lock(&m_mutex);
+                while (m_ready.size() >= kAhead && !m_stop)
+                    m_space.wait(&m_mutex);
+                if (m_stop)
+                    return;
+                m_ready.push_back(std::move(sheet));
+                m_filled.wakeOne();
+            }
+        } catch (...) {
+            const QMutexLocker lock(&m_mutex);
+            m_failure = std::current_exception();
+            m_filled.wakeOne();
+        }
+    }
+
+    const size_t m_count;
+    const std::function<Sheet(size_t)> m_make;
+    QMutex m_mutex;
+    QWaitCondition m_filled, m_space;
+    std::deque<Sheet> m_ready;
+    std::exception_ptr m_failure;
+    bool m_stop = false;
+    std::unique_ptr<QThread> m_thread;
+};
 } // namespace
 
 void paintTimetable(QPagedPaintDevice& device, const Timetable& timetable, const PageHeading& heading)
@@ -329,10 +401,12 @@ void paintTimetable(QPagedPaintDevice& device, const Timetable& timetable, const
             device.newPage();
         sheets.drawPage(page, sheet, left, right(number));
     };
-    for (size_t n = 0; n < timetable.grids.size(); ++n)
-        next(gridSheet(timetable.grids[n], timetable.days, n));
-    for (size_t k = 0; k < summary.size(); ++k)
-        next(summary[k]);
+    const size_t grids = timetable.grids.size();
+    SheetsAhead ahead(size_t(pages), [&](size_t n) {
+        return n < grids ? gridSheet(timetable.grids[n], timetable.days, n) : summary[n - grids];
+    });
+    for (int n = 0; n < pages; ++n)
+        next(ahead.next());
     painter.end();
 }
 
