@@ -21,6 +21,9 @@ GridMaker::GridMaker(SchoolModel model, std::vector<Slot> slots, PlacedTimetable
         m_problemsOfGroup[h.group].push_back(n);
     }
     listOwners();
+    // The clashes are found once, now: after this the maker only reads, and grids may be made on
+    // another thread than the one that read the document (the PDF's pages are).
+    m_placed.clashes(QString(), QString());
 }
 
 std::vector<PeriodRow> GridMaker::rowsOf(const Owner& owner) const
