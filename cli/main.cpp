@@ -3,6 +3,7 @@
 #include "cli/timetable_command.h"
 
 #include "platform/document_bytes.h"
+#include "platform/freed_memory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -32,6 +33,7 @@ std::unique_ptr<QCoreApplication> application(int& argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    quintaro::keepFreedMemoryForReuse();
     const std::unique_ptr<QCoreApplication> app = application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quintaro-cli"));
     quintaro::cli::ConsoleDevice standardOutput(stdout);

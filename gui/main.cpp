@@ -2,6 +2,7 @@
 #include "gui/app_title.h"
 #include "gui/mform.h"
 #include "gui/spanish_qt_texts.h"
+#include "platform/freed_memory.h"
 #include "quintaro_version.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 
 int main(int argc, char* argv[])
 {
+    quintaro::keepFreedMemoryForReuse();
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
 #ifdef _WIN32
         // A GUI program has no console of its own: write to the one it was started from.
