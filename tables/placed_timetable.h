@@ -66,6 +66,7 @@ public:
     QStringList clashes() const { return m_clashes.found(); }
     // Whether `who` ("el grupo 1A") at the period told as `when` overlaps another of their hours.
     bool clashes(const QString& who, const QString& when) const { return m_clashes.clashes(who, when); }
+    bool hasClashes(const QString& who) const { return m_clashes.hasClashes(who); }
     // One sentence per class hour in a period that is no teaching time.
     const QStringList& inBreaks() const { return m_inBreaks; }
     // Each lesson whose placed hours differ from its weekly hours, in the order expected.

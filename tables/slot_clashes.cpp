@@ -50,6 +50,7 @@ const std::vector<SlotClashes::Overlap>& SlotClashes::overlaps() const
         return *m_overlaps;
     m_overlaps.emplace();
     m_clashing.clear();
+    m_clashingWho.clear();
     // The placements of each who and day together, in the order placed; the groups in the order
     // first placed.
     std::vector<size_t> start(m_whoOfGroup.size() + 1, 0);
@@ -95,6 +96,7 @@ const std::vector<SlotClashes::Overlap>& SlotClashes::overlaps() const
                 continue;
             for (const Placed* p : together)
                 m_clashing.insert(m_whos[who] + u'\n' + m_whens[p->when]);
+            m_clashingWho.insert(m_whos[who]);
             m_overlaps->push_back({who, std::move(together)});
         }
     }
@@ -123,6 +125,12 @@ bool SlotClashes::clashes(const QString& who, const QString& when) const
 {
     overlaps();
     return m_clashing.contains(who + u'\n' + when);
+}
+
+bool SlotClashes::hasClashes(const QString& who) const
+{
+    overlaps();
+    return m_clashingWho.contains(who);
 }
 
 QString dayName(qint64 dia)

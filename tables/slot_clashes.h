@@ -38,6 +38,8 @@ public:
     QStringList found() const;
     // Whether `who` at the slot told as `when` overlaps another of their slots.
     bool clashes(const QString& who, const QString& when) const;
+    // Whether `who` overlaps at any time.
+    bool hasClashes(const QString& who) const;
 
 private:
     // Each placement, in the order placed; who, day and period by number. A few hundred thousand
@@ -63,6 +65,7 @@ private:
     std::vector<Placed> m_placed;
     mutable std::optional<std::vector<Overlap>> m_overlaps;
     mutable QSet<QString> m_clashing; // "who\nwhen"
+    mutable QSet<QString> m_clashingWho;
 };
 
 // "lunes" for day 1 (as DIASHORAST and SOLUC count), up to "domingo".

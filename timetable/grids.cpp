@@ -23,7 +23,7 @@ GridMaker::GridMaker(SchoolModel model, std::vector<Slot> slots, PlacedTimetable
     listOwners();
     // The clashes are found once, now: after this the maker only reads, and grids may be made on
     // another thread than the one that read the document (the PDF's pages are).
-    m_placed.clashes(QString(), QString());
+    m_placed.hasClashes(QString());
 }
 
 std::vector<PeriodRow> GridMaker::rowsOf(const Owner& owner) const
@@ -107,30 +107,36 @@ Grid GridMaker::make(size_t number) const
                                                 : QStringLiteral("Aula "))
                + label;
     grid.rows = rowsOf(owner);
-    QHash<QString, int> rowOf; // "frame/index"
-    for (size_t r = 0; r < grid.rows.size(); ++r)
-        rowOf.insert(grid.rows[r].frame + u'/' + QString::number(grid.rows[r].index), int(r));
+    // A grid has a few rows: found by a look along them, with no key made per hour.
+    const auto rowOf = [&grid](const PlacedHour& hour) {
+        for (size_t r = 0; r < grid.rows.size(); ++r)
+            if (grid.rows[r].index == hour.index && grid.rows[r].frame == hour.frame)
+                return int(r);
+        return -1;
+    };
     const int days = m_model.days;
     grid.cells.assign(grid.rows.size(), std::vector<std::vector<Entry>>(size_t(days)));
     const QString who = kind == Grid::Kind::Group     ? PlacedTimetable::groupWho(name)
                       : kind == Grid::Kind::Teacher ? PlacedTimetable::teacherWho(name)
                                                     : PlacedTimetable::roomWho(name);
+    const bool mayClash = m_placed.hasClashes(who); // most owners have none: no time told then
     QSet<QString> toldClash;
     for (const Slot* s : owner.own) {
-        const int row = rowOf.value(s->hour.frame + u'/' + QString::number(s->hour.index), -1);
+        const int row = rowOf(s->hour);
         if (row < 0 || s->hour.day >= days)
             continue; // a period the document does not list
         const PeriodRow& period = grid.rows[size_t(row)];
         Entry e = entryOf(*s, kind, name);
         e.inBreak = !period.teaching && !e.task;
+        const QString when = e.inBreak || mayClash ? PlacedTimetable::when(s->hour) : QString();
         if (e.inBreak)
-            grid.problems << QStringLiteral("Clase en un tramo que no es lectivo («%1») el %2.").arg(period.kind, PlacedTimetable::when(s->hour));
-        e.clash = m_placed.clashes(who, PlacedTimetable::when(s->hour));
-        grid.cells[size_t(row)][size_t(s->hour.day)].push_back(e);
-        if (e.clash && !toldClash.contains(PlacedTimetable::when(s->hour))) {
-            toldClash.insert(PlacedTimetable::when(s->hour));
-            grid.problems << QStringLiteral("En dos sitios a la vez el %1.").arg(PlacedTimetable::when(s->hour));
+            grid.problems << QStringLiteral("Clase en un tramo que no es lectivo («%1») el %2.").arg(period.kind, when);
+        e.clash = mayClash && m_placed.clashes(who, when);
+        if (e.clash && !toldClash.contains(when)) {
+            toldClash.insert(when);
+            grid.problems << QStringLiteral("En dos sitios a la vez el %1.").arg(when);
         }
+        grid.cells[size_t(row)][size_t(s->hour.day)].push_back(std::move(e));
     }
     grid.problems << hoursProblemsOf(owner);
     markGridGaps(grid);
