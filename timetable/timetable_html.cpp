@@ -2,6 +2,7 @@
 
 #include "timetable/overview.h"
 #include "timetable/sheets.h"
+#include "timetable/sheets_ahead.h"
 
 #include <QBuffer>
 #include <QSet>
@@ -154,12 +155,13 @@ bool writeTimetableHtml(QIODevice& device, const Timetable& timetable, const Pag
     }
     html += QStringLiteral("</div>\n");
     write(html);
-    for (size_t n = 0; n < timetable.grids.size() && written; ++n) {
-        const Sheet sheet = gridSheet(timetable.grids[n], timetable.days, n);
-        write(QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet)));
-    }
-    for (size_t k = 0; k < summary.size() && written; ++k) {
-        const Sheet sheet = summary[k];
+    // Every grid, then every sheet after them, made on a second thread while this one writes.
+    const size_t grids = timetable.grids.size();
+    SheetsAhead ahead(grids + summary.size(), [&](size_t n) {
+        return n < grids ? gridSheet(timetable.grids[n], timetable.days, n) : summary[n - grids];
+    });
+    for (size_t n = 0; n < grids + summary.size() && written; ++n) {
+        const Sheet sheet = ahead.next();
         write(QStringLiteral("<div class=\"rejilla\" id=\"%1\">\n%2</div>\n").arg(sheet.anchor, sheetHtml(sheet)));
     }
     write(QStringLiteral("</body>\n</html>\n"));

@@ -2,26 +2,20 @@
 
 #include "timetable/overview.h"
 #include "timetable/sheets.h"
+#include "timetable/sheets_ahead.h"
 
 #include <QBuffer>
 #include <QFileDevice>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QMutex>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringTokenizer>
-#include <QThread>
-#include <QWaitCondition>
 
 #include <algorithm>
-#include <deque>
-#include <exception>
-#include <functional>
-#include <memory>
 
 namespace quintaro::timetable {
 
@@ -311,71 +305,6 @@ private:
     QHash<int, QFontMetricsF> m_metrics; // by size and style
     QHash<int, QFont> m_fonts; // font's, by size and style
     int m_lastStep = -1; // textSize's last answer, in quarter points above the smallest
-};
-// Makes the sheets in order on a thread of its own, a few ahead of the painter: making the grids
-// runs beside the drawing and the PDF's compression, on a second core.
-class SheetsAhead {
-public:
-    SheetsAhead(size_t count, std::function<Sheet(size_t)> make) : m_count(count), m_make(std::move(make))
-    {
-        m_thread.reset(QThread::create([this] { run(); }));
-        m_thread->start();
-    }
-    ~SheetsAhead()
-    {
-        {
-            const QMutexLocker lock(&m_mutex);
-            m_stop = true;
-            m_space.wakeAll();
-        }
-        m_thread->wait();
-    }
-
-    // The next sheet, waiting for it; what making it raised is raised here.
-    Sheet next()
-    {
-        QMutexLocker lock(&m_mutex);
-        while (m_ready.empty() && !m_failure)
-            m_filled.wait(&m_mutex);
-        if (m_ready.empty())
-            std::rethrow_exception(m_failure);
-        Sheet sheet = std::move(m_ready.front());
-        m_ready.pop_front();
-        m_space.wakeOne();
-        return sheet;
-    }
-
-private:
-    static constexpr size_t kAhead = 8;
-
-    void run()
-    {
-        try {
-            for (size_t n = 0; n < m_count; ++n) {
-                Sheet sheet = m_make(n);
-                QMutexLocker lock(&m_mutex);
-                while (m_ready.size() >= kAhead && !m_stop)
-                    m_space.wait(&m_mutex);
-                if (m_stop)
-                    return;
-                m_ready.push_back(std::move(sheet));
-                m_filled.wakeOne();
-            }
-        } catch (...) {
-            const QMutexLocker lock(&m_mutex);
-            m_failure = std::current_exception();
-            m_filled.wakeOne();
-        }
-    }
-
-    const size_t m_count;
-    const std::function<Sheet(size_t)> m_make;
-    QMutex m_mutex;
-    QWaitCondition m_filled, m_space;
-    std::deque<Sheet> m_ready;
-    std::exception_ptr m_failure;
-    bool m_stop = false;
-    std::unique_ptr<QThread> m_thread;
 };
 } // namespace
 
