@@ -6,6 +6,7 @@
 #include "timetable/overview.h"
 #include "timetable/timetable_html.h"
 #include "timetable/quality.h"
+#include "timetable/sheets_ahead.h"
 #include "tables/placed_timetable.h"
 #include "tables/timetable_quality.h"
 
@@ -322,4 +323,33 @@ TEST(Timetable, OverviewsShortenNamesAndSplitPages)
     // Each page's key says what its own short names stand for, and no more.
     EXPECT_EQ(sheets[0].key, QStringLiteral("Clave: 1ºEA: 1º ESO A"));
     EXPECT_EQ(sheets[1].key, QStringLiteral("Clave: 2ºEB: 2º ESO B"));
+}
+
+// Sheets made on another thread come in order, more of them than it makes ahead; a failure in
+// making one is raised where the next is asked for, after those made before it; and a run left
+// half-read stops.
+TEST(Timetable, SheetsMadeAheadComeInOrderAndCarryTheirFailure)
+{
+    const auto titled = [](size_t n) {
+        timetable::Sheet sheet;
+        sheet.title = QString::number(n);
+        return sheet;
+    };
+    {
+        timetable::SheetsAhead ahead(20, titled);
+        for (size_t n = 0; n < 20; ++n)
+            EXPECT_EQ(ahead.next().title, QString::number(n));
+    }
+    {
+        timetable::SheetsAhead ahead(20, [&](size_t n) {
+            if (n == 2)
+                throw RunError(QStringLiteral("sin memoria"));
+            return titled(n);
+        });
+        EXPECT_EQ(ahead.next().title, QStringLiteral("0"));
+        EXPECT_EQ(ahead.next().title, QStringLiteral("1"));
+        EXPECT_THROW(ahead.next(), RunError);
+    }
+    timetable::SheetsAhead halfRead(1000, titled);
+    EXPECT_EQ(halfRead.next().title, QStringLiteral("0"));
 }
