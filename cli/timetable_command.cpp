@@ -91,13 +91,9 @@ int horario(const QCommandLineParser& p, QTextStream& out, QTextStream&)
     if (given > 1)
         throw UsageError(QStringLiteral("Elija una sola rejilla: --grupo, --profesor o --aula"));
 
-    qsizetype groups = 0, teachers = 0, rooms = 0;
-    for (size_t n = 0; n < table.grids.size(); ++n) {
-        const timetable::Grid::Kind kind = table.grids.head(n).kind;
-        ++(kind == timetable::Grid::Kind::Group ? groups : kind == timetable::Grid::Kind::Teacher ? teachers : rooms);
-    }
-    out << "Horario de " << table.document << ": " << groups << " grupos, " << teachers << " profesores, " << rooms
-        << " aulas." << Qt::endl;
+    using Kind = timetable::Grid::Kind;
+    out << "Horario de " << table.document << ": " << table.grids.count(Kind::Group) << " grupos, "
+        << table.grids.count(Kind::Teacher) << " profesores, " << table.grids.count(Kind::Room) << " aulas." << Qt::endl;
     out << timetable::qualityLine(table.quality) << Qt::endl;
     for (const timetable::HoursProblem& h : table.hoursProblems)
         out << "  sesión " << h.lesson << " (" << h.subject << ", " << h.group << "): " << h.placed << " de " << h.hours

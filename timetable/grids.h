@@ -2,8 +2,6 @@
 
 #include "timetable/school_model.h"
 
-#include <memory>
-
 // The grids of a timetable: one per group, teacher and named room that has slots, in the
 // document's order (groups, then teachers, then rooms), each with its problems under it.
 namespace quintaro::timetable {

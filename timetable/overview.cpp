@@ -69,10 +69,7 @@ SummarySheets::SummarySheets(const Timetable& timetable) : m_grids(timetable.gri
 void SummarySheets::planKind(Grid::Kind kind)
 {
     // One owner alone (a grid picked by name) needs no overview.
-    size_t count = 0;
-    for (size_t n = 0; n < m_grids.size(); ++n)
-        count += m_grids.head(n).kind == kind;
-    if (count < 2)
+    if (m_grids.count(kind) < 2)
         return;
     // Frames in the order the grids show them, and each frame's periods; the names each frame's
     // cells shorten, in the order the rows meet them (a clash of short names numbers the later).

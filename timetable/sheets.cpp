@@ -88,10 +88,7 @@ std::vector<Sheet> coverSheets(const Timetable& timetable)
 {
     std::vector<Sheet> sheets;
     // Only a whole school's timetable has a staff to cover with (not one teacher's grid alone).
-    size_t teachers = 0;
-    for (size_t n = 0; n < timetable.grids.size(); ++n)
-        teachers += timetable.grids.head(n).kind == Grid::Kind::Teacher;
-    if (teachers < 2)
+    if (timetable.grids.count(Grid::Kind::Teacher) < 2)
         return sheets;
     for (const CoverDay& day : coverSheet(timetable)) {
         Sheet sheet;

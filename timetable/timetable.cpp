@@ -60,19 +60,21 @@ void keepOnly(Timetable& timetable, const GridFilter& filter)
 {
     if (filter.name.isEmpty())
         return;
+    const QString wanted = filter.name.trimmed();
+    const auto chosen = [&](const GridList::Head& g) { return g.kind == filter.kind && g.name == wanted; };
     QStringList names;
     bool found = false;
     for (size_t n = 0; n < timetable.grids.size(); ++n)
         if (const GridList::Head& g = timetable.grids.head(n); g.kind == filter.kind) {
             names << g.name;
-            found = found || g.name == filter.name.trimmed();
+            found = found || chosen(g);
         }
     if (!found) {
         const char* what = filter.kind == Grid::Kind::Group ? "grupo" : filter.kind == Grid::Kind::Teacher ? "profesor" : "aula";
         throw RunError(QStringLiteral("El horario no tiene %1 «%2»; tiene: %3")
-                           .arg(QString::fromLatin1(what), filter.name.trimmed(), names.join(QStringLiteral(", "))));
+                           .arg(QString::fromLatin1(what), wanted, names.join(QStringLiteral(", "))));
     }
-    timetable.grids.keepIf([&](const GridList::Head& g) { return g.kind == filter.kind && g.name == filter.name.trimmed(); });
+    timetable.grids.keepIf(chosen);
 }
 
 } // namespace quintaro::timetable

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,11 @@ public:
     size_t size() const { return m_items.size(); }
     bool empty() const { return m_items.empty(); }
     const Head& head(size_t n) const { return m_items[n].head; }
+    // How many grids of one kind.
+    size_t count(Grid::Kind kind) const
+    {
+        return size_t(std::count_if(m_items.begin(), m_items.end(), [kind](const Item& i) { return i.head.kind == kind; }));
+    }
     // The n-th grid, made now.
     Grid operator[](size_t n) const;
     // A grid already made (a view of one's own; tests).
