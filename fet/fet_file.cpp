@@ -210,7 +210,9 @@ RulesChange rulesChange(const SchoolRules& asked, const SchoolRules& got)
 
 namespace {
 // The school's rules, each a FET constraint whose comment says which option asked it.
-void writeSchoolRules(Writer& w, const SchoolRules& rules)
+// With each frame's days apart, a teacher's hours a day are counted over the day's FET days by the
+// file writer instead (`hoursDailyByFrame`).
+void writeSchoolRules(Writer& w, const SchoolRules& rules, bool hoursDailyByFrame)
 {
     const QStringList said = rules.described();
     qsizetype line = 0;
@@ -227,15 +229,18 @@ void writeSchoolRules(Writer& w, const SchoolRules& rules)
         rule("ConstraintStudentsEarlyMaxBeginningsAtSecondHour", "Max_Beginnings_At_Second_Hour", 0);
     if (rules.teacherGaps >= 0)
         rule("ConstraintTeachersMaxGapsPerWeek", "Max_Gaps", rules.teacherGaps);
-    if (rules.teacherHoursDaily >= 0)
+    if (rules.teacherHoursDaily >= 0 && !hoursDailyByFrame)
         rule("ConstraintTeachersMaxHoursDaily", "Maximum_Hours_Daily", rules.teacherHoursDaily);
 }
 
-// The pairs of hours of two frames that overlap in clock time on one day, as (day, hour, hour).
-std::vector<std::tuple<int, int, int>> overlappingHours(const Grid& grid, const tables::SchoolTables& school,
-                                                         const tables::PeriodKinds& kinds)
+// A FET day and hour.
+using Slot = std::pair<int, int>;
+
+// The pairs of periods of two frames that overlap in clock time on one day, as FET slots.
+std::vector<std::pair<Slot, Slot>> overlappingHours(const Grid& grid, const tables::SchoolTables& school,
+                                                    const tables::PeriodKinds& kinds)
 {
-    std::vector<std::tuple<int, int, int>> pairs;
+    std::vector<std::pair<Slot, Slot>> pairs;
     for (size_t p = 0; p < school.periods.size(); ++p)
         for (size_t q = p + 1; q < school.periods.size(); ++q) {
             const tables::PeriodRow &a = school.periods[p], &b = school.periods[q];
@@ -245,7 +250,7 @@ std::vector<std::tuple<int, int, int>> overlappingHours(const Grid& grid, const 
             const int bFrom = tables::minutesOf(b.from), bTo = tables::minutesOf(b.to);
             if (aFrom < 0 || aTo < 0 || bFrom < 0 || bTo < 0 || aFrom >= bTo || bFrom >= aTo)
                 continue;
-            pairs.emplace_back(grid.dayOf(int(p)), grid.hourOf(int(p)), grid.hourOf(int(q)));
+            pairs.push_back({{grid.dayOf(int(p)), grid.hourOf(int(p))}, {grid.dayOf(int(q)), grid.hourOf(int(q))}});
         }
     return pairs;
 }
@@ -253,18 +258,18 @@ std::vector<std::tuple<int, int, int>> overlappingHours(const Grid& grid, const 
 // A teacher whose lessons lie in two frames is never at two hours of one clock time: FET keeps
 // the frames' hours apart, so each overlapping pair of hours is a selection of which the teacher's
 // activities may occupy one.
-void writeSameClockTime(Writer& w, const Grid& grid, const std::vector<std::tuple<int, int, int>>& overlaps,
+void writeSameClockTime(Writer& w, const Grid& grid, const std::vector<std::pair<Slot, Slot>>& overlaps,
                         const std::map<QString, std::vector<qint64>>& activitiesOfTeacher)
 {
     for (const auto& [teacher, ids] : activitiesOfTeacher)
-        for (const auto& [day, first, second] : overlaps) {
+        for (const auto& [first, second] : overlaps) {
             w.open("ConstraintActivitiesOccupyMaxTimeSlotsFromSelection");
             w.number("Weight_Percentage", 100);
             w.number("Number_of_Activities", qint64(ids.size()));
             for (qint64 id : ids)
                 w.number("Activity_Id", id);
             w.number("Number_of_Selected_Time_Slots", 2);
-            for (int hour : {first, second}) {
+            for (const auto& [day, hour] : {first, second}) {
                 w.open("Selected_Time_Slot");
                 w.text("Selected_Day", grid.days().at(day));
                 w.text("Selected_Hour", grid.hours().at(hour));
@@ -298,6 +303,8 @@ public:
                                  .arg(m_heading.institution, kFramesLine, m_heading.frames.join(u','),
                                       m_heading.rules.described().join(QStringLiteral("; "))));
         writeDaysAndHours();
+        m_file.timeOfOneListNames = m_grid.oneListTimes();
+        m_file.framesSplit = m_grid.framesSplit();
         writeSubjects();
         writeTeachers();
         writeStudents();
@@ -467,8 +474,11 @@ private:
             if (!lesson.task.isEmpty())
                 m_file.taskActivities += lesson.hours;
             for (const QString& group : QStringList{lesson.group} + shared.groups)
-                if (!group.isEmpty())
+                if (!group.isEmpty()) {
                     m_hoursOfGroup[group] += lesson.hours;
+                    for (qint64 h = 0; h < lesson.hours; ++h)
+                        m_activitiesOfGroup[group].push_back(first + h);
+                }
             for (qint64 h = 0; h < lesson.hours; ++h) {
                 m_file.lessonOfActivity.push_back(l);
                 const qint64 id = qint64(m_file.lessonOfActivity.size());
@@ -577,7 +587,7 @@ private:
             std::vector<std::pair<int, int>> away;
             for (int d = 0; d < m_grid.days().size(); ++d)
                 for (int h = 0; h < m_grid.hours().size(); ++h)
-                    if ((m_grid.frameOfHour(h) != g.frame && !m_isBreak.contains(qMakePair(d, h)))
+                    if ((m_grid.frameAt(d, h) != g.frame && !m_isBreak.contains(qMakePair(d, h)))
                         || m_openBreaks.contains(qMakePair(d, h)))
                         away.push_back({d, h});
             if (away.empty())
@@ -610,7 +620,7 @@ private:
                         const bool fits = kind == tables::PeriodKinds::Break::None
                                             ? m_grid.periodAt(d, h) >= 0 && !isBreakPeriod(d, h)
                                             : breakAt(d, h) == kind;
-                        if (fits && (frames.isEmpty() || frames.contains(m_grid.frameOfHour(h))))
+                        if (fits && (frames.isEmpty() || frames.contains(m_grid.frameAt(d, h))))
                             slots.push_back({d, h});
                     }
                 placedIn = kind;
@@ -704,7 +714,7 @@ private:
     void writeDifferentDays()
     {
         for (const std::vector<qint64>& ids : m_groupsOfActivities) {
-            if (!m_heading.rules.differentDays || qsizetype(ids.size()) > m_grid.days().size())
+            if (!m_heading.rules.differentDays || qsizetype(ids.size()) > m_grid.weekDays())
                 continue;
             m_w.open("ConstraintMinDaysBetweenActivities");
             m_w.number("Weight_Percentage", m_heading.rules.firmDays ? 100 : 95);
@@ -721,28 +731,46 @@ private:
     // Class every day, two hours at least, for each group whose week has them: FET's minimum hours
     // a day, counted for each option of a group with its whole group's lessons (FET applies a
     // group's rule to each of its subgroups), so the lightest option decides. A day without one
-    // of the group's teaching periods stays empty; a day with just one leaves the group out.
+    // of the group's teaching periods stays empty; a day with just one leaves the group out. With
+    // each frame's days apart, the other frame's days are empty for the group, and FET would
+    // refuse a rule that allows no empty day: there, each of its own days asks its lessons to
+    // occupy two of that day's periods at least.
     void writeFullDays()
     {
         if (!m_heading.rules.fullDays)
             return;
         QHash<QString, qint64> lightestOption; // whole group's code -> its option's fewest hours
-        for (const tables::GroupRow& g : m_school.groups)
-            if (const QString whole = m_wholeOfOption.value(g.code); !whole.isEmpty()) {
+        QHash<QString, std::vector<qint64>> activitiesWithOptions; // whole group's code -> ids
+        for (const tables::GroupRow& g : m_school.groups) {
+            const QString whole = m_wholeOfOption.value(g.code, g.code);
+            const std::vector<qint64>& ids = m_activitiesOfGroup.value(g.code);
+            activitiesWithOptions[whole].insert(activitiesWithOptions[whole].end(), ids.begin(), ids.end());
+            if (whole != g.code) {
                 const qint64 hours = m_hoursOfGroup.value(g.code);
                 lightestOption[whole] = lightestOption.contains(whole) ? qMin(lightestOption[whole], hours) : hours;
             }
+        }
         for (const tables::GroupRow& g : m_school.groups) {
             if (m_wholeOfOption.contains(g.code))
                 continue;
+            std::vector<std::vector<Slot>> ownDays; // the open slots of each FET day of its frame
             int days = 0, shortDays = 0, emptyDays = 0;
             for (int d = 0; d < m_grid.days().size(); ++d) {
-                int open = 0;
-                for (int h = 0; h < m_grid.hours().size(); ++h)
-                    if (m_grid.frameOfHour(h) == g.frame && m_grid.periodAt(d, h) >= 0
-                        && !m_isBreak.contains(qMakePair(d, h)) && !m_openBreaks.contains(qMakePair(d, h)))
-                        ++open;
-                (open == 0 ? emptyDays : open == 1 ? shortDays : days) += 1;
+                std::vector<Slot> open;
+                bool ownDay = false;
+                for (int h = 0; h < m_grid.hours().size(); ++h) {
+                    if (m_grid.frameAt(d, h) != g.frame)
+                        continue;
+                    ownDay = true;
+                    if (m_grid.periodAt(d, h) >= 0 && !m_isBreak.contains(qMakePair(d, h))
+                        && !m_openBreaks.contains(qMakePair(d, h)))
+                        open.push_back({d, h});
+                }
+                if (!ownDay)
+                    continue;
+                (open.empty() ? emptyDays : open.size() == 1 ? shortDays : days) += 1;
+                if (!open.empty())
+                    ownDays.push_back(std::move(open));
             }
             const qint64 hours = m_hoursOfGroup.value(g.code) + lightestOption.value(g.code);
             if (days == 0 || shortDays > 0 || hours < 2 * qint64(days))
@@ -751,10 +779,67 @@ private:
             m_w.number("Weight_Percentage", 100);
             m_w.number("Minimum_Hours_Daily", 2);
             m_w.text("Students", m_groupOf.value(g.code));
-            m_w.text("Allow_Empty_Days", emptyDays > 0 ? QStringLiteral("true") : QStringLiteral("false"));
+            m_w.text("Allow_Empty_Days",
+                     emptyDays > 0 || m_grid.framesSplit() ? QStringLiteral("true") : QStringLiteral("false"));
             m_w.ownConstraintEnd(kFullDaysText);
             m_w.close();
+            if (!m_grid.framesSplit())
+                continue;
+            const std::vector<qint64>& ids = activitiesWithOptions.value(g.code);
+            for (const std::vector<Slot>& open : ownDays) {
+                m_w.open("ConstraintActivitiesOccupyMinTimeSlotsFromSelection");
+                m_w.number("Weight_Percentage", 100);
+                m_w.number("Number_of_Activities", qint64(ids.size()));
+                for (qint64 id : ids)
+                    m_w.number("Activity_Id", id);
+                writeSelection(open);
+                m_w.number("Min_Number_of_Occupied_Time_Slots", 2);
+                m_w.ownConstraintEnd(QStringLiteral("%1: %2").arg(m_groupOf.value(g.code), kFullDaysText));
+                m_w.close();
+            }
         }
+    }
+
+    void writeSelection(const std::vector<Slot>& slots)
+    {
+        m_w.number("Number_of_Selected_Time_Slots", qint64(slots.size()));
+        for (const auto& [d, h] : slots) {
+            m_w.open("Selected_Time_Slot");
+            m_w.text("Selected_Day", m_grid.days().at(d));
+            m_w.text("Selected_Hour", m_grid.hours().at(h));
+            m_w.close();
+        }
+    }
+
+    // The most hours a teacher has in a day, over both frames' FET days of each day of the week,
+    // when the frames have days of their own (otherwise FET's own rule, per day, says it).
+    void writeTeacherHoursByWeekDay()
+    {
+        const int most = m_heading.rules.teacherHoursDaily;
+        if (most < 0 || !m_grid.framesSplit())
+            return;
+        std::vector<std::vector<Slot>> slotsOfDay(size_t(m_grid.weekDays()));
+        for (int d = 0; d < m_grid.days().size(); ++d)
+            for (int h = 0; h < m_grid.hours().size(); ++h)
+                if (m_grid.periodAt(d, h) >= 0)
+                    slotsOfDay[size_t(m_grid.weekDayOf(d))].push_back({d, h});
+        SchoolRules asked;
+        asked.teacherHoursDaily = most;
+        const QString said = asked.described().filter(QStringLiteral("--horas-dia-profesor")).value(0);
+        for (const auto& [teacher, ids] : m_activitiesOfTeacher)
+            for (const std::vector<Slot>& slots : slotsOfDay) {
+                if (qint64(ids.size()) <= most || slots.empty())
+                    continue;
+                m_w.open("ConstraintActivitiesOccupyMaxTimeSlotsFromSelection");
+                m_w.number("Weight_Percentage", 100);
+                m_w.number("Number_of_Activities", qint64(ids.size()));
+                for (qint64 id : ids)
+                    m_w.number("Activity_Id", id);
+                writeSelection(slots);
+                m_w.number("Max_Number_of_Occupied_Time_Slots", most);
+                m_w.ownConstraintEnd(QStringLiteral("%1: %2").arg(teacher, said));
+                m_w.close();
+            }
     }
 
     // The hours of a lesson in an earlier timetable, asked to stay where they were: the k-th
@@ -794,7 +879,8 @@ private:
         writeOptionBlocks();
         writeDifferentDays();
         writeBlocks();
-        writeSchoolRules(m_w, m_heading.rules);
+        writeSchoolRules(m_w, m_heading.rules, m_grid.framesSplit());
+        writeTeacherHoursByWeekDay();
         writeFullDays();
         writeEarlierHours();
         // Only teachers in both frames need it.
@@ -830,6 +916,7 @@ private:
     std::vector<std::vector<qint64>> m_groupsOfActivities; // activities to spread over days
     std::vector<std::pair<std::vector<qint64>, QString>> m_blocks; // consecutive activities, their subject
     QHash<QString, qint64> m_hoursOfGroup; // GRUPOST.ABREV -> the weekly hours of its lessons
+    QHash<QString, std::vector<qint64>> m_activitiesOfGroup; // GRUPOST.ABREV -> its lessons' activities
     std::map<QString, std::vector<qint64>> m_activitiesOfTeacher; // FET name -> ids
     std::map<QString, QSet<QString>> m_framesOfTeacher; // FET name -> the frames of their lessons' groups
     QSet<QPair<int, int>> m_isBreak; // FET day and hour

@@ -59,13 +59,16 @@ struct FileHeading {
     tables::PeriodKinds kinds; // which periods are teaching time
     SchoolRules rules;
     // A re-solve from an earlier timetable: for a lesson (by index into SchoolTables::lessons),
-    // the periods its hours had there, which FET is asked to keep (95 %). Empty: none asked.
+    // the periods its hours had there, which FET is asked to keep (kKeepEarlierWeight). Empty: none asked.
     std::vector<std::vector<int>> earlierPeriods;
 };
 
 // How sure FET is asked to be of an hour kept from an earlier timetable: firm enough that a small
-// change moves few hours, loose enough that FET can move what the change needs.
-inline constexpr int kKeepEarlierWeight = 95;
+// change moves few hours, loose enough that FET can move what the change needs. At 95 %, one more
+// hour for one lesson of a 66-teacher school moved 37–39 of 357 hours; at 99 %, none or one, and a
+// lesson given to a busy teacher still moved one hour of another; at 100 % a change that needs a
+// move would be impossible for FET.
+inline constexpr int kKeepEarlierWeight = 99;
 
 struct FetFile {
     QByteArray xml; // UTF-8
@@ -77,6 +80,11 @@ struct FetFile {
     QHash<QString, QString> teacherCodeOfName, groupCodeOfName;
     // How many activities are hours of tasks (guardias, meetings: CTAREA) rather than classes.
     qint64 taskActivities = 0;
+    // With each frame's days apart: the names of each time in a file of one list of hours ("Lunes",
+    // "M 1 08:30-09:25") and in this one ("Lunes M", "1ª"), for a school's rules kept from before.
+    QHash<QPair<QString, QString>, QPair<QString, QString>> timeOfOneListNames;
+    // Whether each frame has FET days of its own ("Lunes M", "Lunes T"): FET's "days" are then those.
+    bool framesSplit = false;
 };
 
 // One activity per weekly hour of each lesson, the hours of one lesson as one activity group with

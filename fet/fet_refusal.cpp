@@ -55,6 +55,8 @@ Refusal refusalInSpanish(const QStringList& fetMessages, const FetFile& file, co
         "week x (\\d+) hours"));
     static const QRegularExpression available(
         QStringLiteral("total hours for this \\w+ is (\\d+) and the number of available slots is.*?(\\d+)\\.?\\s*$"));
+    // FET's days, as the person reads them when each frame has days of its own.
+    const QString fetDays = file.framesSplit ? QStringLiteral(" (en FET, cada marco de cada día cuenta como un día)") : QString();
     Refusal refusal;
     bool countedOnly = !fetMessages.isEmpty();
     QStringList told; // FET may say one person's figures twice, counted two ways: the first is told
@@ -72,14 +74,14 @@ Refusal refusalInSpanish(const QStringList& fetMessages, const FetFile& file, co
                                           "que le quitan horas (no disponible) y los descansos le dejan esos")
                                .arg(person, m.captured(1), m.captured(2));
             else if (const auto m = week.match(message); m.hasMatch())
-                sentence = QStringLiteral("%1 tiene %2 horas y la semana solo %3 días de %4 tramos")
-                               .arg(person, m.captured(1), m.captured(2), m.captured(3));
+                sentence = QStringLiteral("%1 tiene %2 horas y la semana solo %3 días de %4 tramos%5")
+                               .arg(person, m.captured(1), m.captured(2), m.captured(3), fetDays);
             else if (const auto m = maxDays.match(message); m.hasMatch())
                 sentence = QStringLiteral("%1 tiene %2 horas y sus reglas de FET le dejan venir %3 como mucho, de %4 "
-                                          "tramos cada uno")
+                                          "tramos cada uno%5")
                                .arg(person, m.captured(1),
                                     m.captured(2) == u"1" ? QStringLiteral("1 día") : m.captured(2) + QStringLiteral(" días"),
-                                    m.captured(3));
+                                    m.captured(3), fetDays);
             else if (const auto m = available.match(message); m.hasMatch())
                 sentence = QStringLiteral("%1 tiene %2 horas y solo %3 tramos disponibles, contando sus reglas de FET "
                                           "(días como mucho, horas no disponible) y los descansos")

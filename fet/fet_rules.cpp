@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -323,6 +324,31 @@ bool carryNode(Node& node, const Names& before, const Names& now, QString* why)
     return true;
 }
 
+// The times (a day and an hour side by side) of a constraint written for one list of hours, named
+// as the new file names them when its frames have days of their own; a time the new file has is
+// left as it is.
+void renameOneListTimes(Node& node, const Names& now, const QHash<QPair<QString, QString>, QPair<QString, QString>>& times)
+{
+    if (times.isEmpty())
+        return;
+    for (const char* prefix : {"", "Preferred_", "Preferred_Starting_", "Selected_"}) {
+        Node *day = nullptr, *hour = nullptr;
+        for (Node& c : node.children)
+            if (c.name == QString::fromLatin1(prefix) + QStringLiteral("Day"))
+                day = &c;
+            else if (c.name == QString::fromLatin1(prefix) + QStringLiteral("Hour"))
+                hour = &c;
+        if (!day || !hour || (now.days.contains(day->text.trimmed()) && now.hours.contains(hour->text.trimmed())))
+            continue;
+        if (const auto it = times.constFind(qMakePair(day->text.trimmed(), hour->text.trimmed())); it != times.cend()) {
+            day->text = it->first;
+            hour->text = it->second;
+        }
+    }
+    for (Node& c : node.children)
+        renameOneListTimes(c, now, times);
+}
+
 // A constraint over several activities (its Number_of_Activities) whose lessons now have fewer
 // hours keeps the hours that remain, when two or more do; what was trimmed is said in `trimmed`.
 // With fewer left it stays whole, and carryNode says which hours are gone.
@@ -396,6 +422,12 @@ RulesCarried carryRules(FetFile& file, const QString& previous)
         }
     }
 
+    // A file of one list of hours carried into one where each frame has days of its own: a
+    // teacher's rule that counts days now counts each frame's half of a day as one, which is not
+    // what the school asked.
+    const bool daysNowHalved = file.framesSplit && !before.days.isEmpty() && !before.days.intersects(now.days);
+    static const QRegularExpression countsDays(QStringLiteral("^ConstraintTeachers?[A-Za-z]*(Days|Daily|PerDay|Resting)"));
+
     std::vector<Node> time, space;
     for (auto& [list, into] : {std::pair{&before.timeConstraints, &time}, std::pair{&before.spaceConstraints, &space}})
         for (Node& constraint : *list) {
@@ -405,7 +437,11 @@ RulesCarried carryRules(FetFile& file, const QString& previous)
             QString why, trimmed;
             if (constraint.tooDeep) {
                 why = QStringLiteral("anida elementos a más profundidad de la que usa FET");
+            } else if (daysNowHalved && countsDays.match(constraint.name).hasMatch()) {
+                why = QStringLiteral("cuenta los días de un profesor, y con dos marcos cada marco de cada día es ahora un "
+                                     "día de FET: póngala de nuevo en FET con los días nuevos");
             } else {
+                renameOneListTimes(constraint, now, file.timeOfOneListNames);
                 trimToHoursLeft(constraint, before, now, &trimmed);
                 carryNode(constraint, before, now, &why);
             }

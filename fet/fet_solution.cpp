@@ -131,19 +131,20 @@ Solution readSolution(const SolutionFiles& files, const tables::SchoolTables& sc
             ++solution.unplaced;
             continue;
         }
-        const int d = int(grid.days().indexOf(day)), h = int(grid.hours().indexOf(time));
-        if (d < 0 || h < 0 || grid.periodAt(d, h) < 0)
+        const auto slot = grid.slotNamed(day, time);
+        if (!slot || grid.periodAt(slot->first, slot->second) < 0)
             notOfThisDocument(QStringLiteral("la actividad %1 está el «%2» a la hora «%3», que el documento no tiene")
                                   .arg(id)
                                   .arg(day, time));
+        const auto [d, h] = *slot;
         const tables::LessonRow& lesson = school.lessons[size_t(hour.lesson)];
         const QString frame = school.frameOfGroup.value(lesson.group);
-        if (!frame.isEmpty() && grid.frameOfHour(h) != frame)
-            notOfThisDocument(QStringLiteral("la actividad %1 (sesión %2, grupo %3) está a la hora «%4», que es de otro "
-                                             "marco horario que el de su grupo")
+        if (!frame.isEmpty() && grid.frameAt(d, h) != frame)
+            notOfThisDocument(QStringLiteral("la actividad %1 (sesión %2, grupo %3) está el «%4» a la hora «%5», que es "
+                                             "de otro marco horario que el de su grupo")
                                   .arg(id)
                                   .arg(lesson.id)
-                                  .arg(lesson.group, time));
+                                  .arg(lesson.group, day, time));
         hour.period = grid.periodAt(d, h);
         hour.room = file.roomCodeOfName.value(a.firstChild("Room").text().trimmed());
         // FET never puts a teacher or a group in two places at once with its own data; when it

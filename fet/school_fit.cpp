@@ -149,8 +149,9 @@ QHash<QString, QSet<size_t>> awayPeriods(const QHash<QString, QSet<QPair<QString
         if (code.isEmpty())
             continue;
         for (const auto& [day, hour] : it.value())
-            if (const int p = grid.periodAt(int(grid.days().indexOf(day)), int(grid.hours().indexOf(hour))); p >= 0)
-                periods[code].insert(size_t(p));
+            if (const auto slot = grid.slotNamed(day, hour))
+                if (const int p = grid.periodAt(slot->first, slot->second); p >= 0)
+                    periods[code].insert(size_t(p));
     }
     return periods;
 }

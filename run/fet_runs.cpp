@@ -276,6 +276,9 @@ QString stoppedEarly(const FetSolverRun& run, int seconds, qint64 activities, co
 } // namespace
 
 namespace {
+// How many times, at most, a re-solve from an earlier timetable is solved to move fewer hours.
+constexpr int kMostTriesForFewestMoved = 8;
+
 // The search a head of studies would make by hand: short tries under the school's rules, easing
 // one step at a time until FET places every hour; then, with the time left, asking more (the
 // rules eased back, one teacher gap fewer) and keeping the best timetable found. `seconds` bounds
@@ -356,6 +359,40 @@ public:
             m_run.ending = FetSolverRun::Ending::Solved;
     }
 
+    // From an earlier timetable: FET places differently each time, so with the time left the same
+    // rules are solved again, a few times, and the timetable that moved the fewest hours the
+    // school already has is kept.
+    void keepFewestMoved(FetChoices& now, const EarlierHours& earlier)
+    {
+        if (!m_best || m_run.ending != FetSolverRun::Ending::Solved)
+            return;
+        const tables::SchoolTables school = m_exported.school();
+        const fet::FetFile file = m_exported.fetFile(now);
+        const auto movedIn = [&](const QString& folder) {
+            return movedHours(earlier, school, fet::readSolution(fet::findSolution(folder), school, file).hours).moved;
+        };
+        qint64 fewest = movedIn(m_bestFolder);
+        for (int again = 0; again < kMostTriesForFewestMoved && fewest > 0; ++again) {
+            const int limit = qMin(m_shortTry, remaining());
+            if (2 * limit > remaining() || (m_tools.stops && m_tools.stops->load() > 0))
+                break;
+            say(QStringLiteral("Horario encontrado, que mueve %1 horas del anterior; se busca uno que mueva menos").arg(fewest));
+            const FetSolverRun run = runOnce(now, *m_best, limit);
+            if (run.ending == FetSolverRun::Ending::Solved) {
+                if (const qint64 moved = movedIn(m_runFolder); moved < fewest) {
+                    fewest = moved;
+                    removeTree(m_bestFolder);
+                    m_bestFolder = m_runFolder;
+                }
+            } else if (run.ending == FetSolverRun::Ending::Interrupted || run.ending == FetSolverRun::Ending::Failed) {
+                break;
+            }
+        }
+        // The best timetable found is the run's, unless the person asked twice to stop.
+        if (!(m_tools.stops && m_tools.stops->load() > 1))
+            m_run.ending = FetSolverRun::Ending::Solved;
+    }
+
     const FetSolverRun& run() const { return m_run; }
     const std::optional<fet::SchoolRules>& best() const { return m_best; }
     const std::optional<fet::Refusal>& refusal() const { return m_refusal; }
@@ -374,7 +411,9 @@ private:
             m_tools.progress(what);
     }
 
-    void tryRules(FetChoices& now, const fet::SchoolRules& rules, int limit)
+    // One run of fet-cl on `rules`, into a folder of its own (the latest try's before it goes,
+    // unless it holds the best timetable).
+    FetSolverRun runOnce(FetChoices& now, const fet::SchoolRules& rules, int limit)
     {
         now.rules = rules;
         std::tie(m_written.activities, m_written.taskActivities)
@@ -382,8 +421,13 @@ private:
         if (!m_runFolder.isEmpty() && m_runFolder != m_bestFolder)
             removeTree(m_runFolder);
         m_runFolder = m_results + QString::number(++m_tries);
-        m_run = runFetCl(m_tools.program, m_fetPath, m_runFolder, limit, m_tools.progress, m_tools.stops,
-                         FetWaits::forLimit(limit), m_written.activities);
+        return runFetCl(m_tools.program, m_fetPath, m_runFolder, limit, m_tools.progress, m_tools.stops,
+                        FetWaits::forLimit(limit), m_written.activities);
+    }
+
+    void tryRules(FetChoices& now, const fet::SchoolRules& rules, int limit)
+    {
+        m_run = runOnce(now, rules, limit);
         if (m_run.ending == FetSolverRun::Ending::Solved) {
             if (!m_bestFolder.isEmpty())
                 removeTree(m_bestFolder);
@@ -464,6 +508,8 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
     // the school already has on its walls.
     if (now.ease && !earlier)
         search.askMore(now, choices.rules);
+    if (earlier)
+        search.keepFewestMoved(now, *earlier);
     solved.activities = written.activities;
     solved.taskActivities = written.taskActivities;
     if (search.best()) {

@@ -121,14 +121,16 @@ with tempfile.TemporaryDirectory() as tmp:
     edited = os.path.join(tmp, "editado.fet")
     run("fet", doc, "--marcos", "M,T", "--salida", edited)
     ids = {n: first_activity(edited, n) for n in (101, 102, 104, 111)}
-    hours = [h.findtext("Name") for h in ET.parse(edited).getroot().iter("Hour")]
+    hours = [h.findtext("Name") for h in ET.parse(edited).getroot().findall("Hours_List/Hour")]
+    days = [d.findtext("Name") for d in ET.parse(edited).getroot().findall("Days_List/Day")]
+    friday = next(d for d in days if d.startswith("Viernes"))
     rules = f"""
 <ConstraintTeacherNotAvailableTimes>
 	<Weight_Percentage>100</Weight_Percentage>
 	<Teacher>MGL</Teacher>
 	<Number_of_Not_Available_Times>1</Number_of_Not_Available_Times>
 	<Not_Available_Time>
-		<Day>Viernes</Day>
+		<Day>{friday}</Day>
 		<Hour>{hours[0]}</Hour>
 	</Not_Available_Time>
 	<Active>true</Active>
@@ -159,7 +161,7 @@ with tempfile.TemporaryDirectory() as tmp:
 <ConstraintActivityPreferredStartingTime>
 	<Weight_Percentage>100</Weight_Percentage>
 	<Activity_Id>{ids[101]}</Activity_Id>
-	<Preferred_Day>Lunes</Preferred_Day>
+	<Preferred_Day>{days[0]}</Preferred_Day>
 	<Preferred_Hour>{hours[0]}</Preferred_Hour>
 	<Permanently_Locked>false</Permanently_Locked>
 	<Active>true</Active>
@@ -297,9 +299,12 @@ with tempfile.TemporaryDirectory() as tmp:
     days = [d.findtext("Name") for d in rules.getroot().findall("Days_List/Day")]
     hours = [h.findtext("Name") for h in rules.getroot().findall("Hours_List/Hour")]
     away = ET.SubElement(rules.getroot().find("Time_Constraints_List"), "ConstraintTeacherNotAvailableTimes")
-    for tag, value in (("Weight_Percentage", "100"), ("Teacher", "MGL"), ("Number_of_Not_Available_Times", str(4 * len(hours)))):
+    # Four days of the week: with two frames, each is a FET day per frame ("Lunes M", "Lunes T").
+    week = list(dict.fromkeys(d.split()[0] for d in days))
+    four = [d for d in days if d.split()[0] in week[:4]]
+    for tag, value in (("Weight_Percentage", "100"), ("Teacher", "MGL"), ("Number_of_Not_Available_Times", str(len(four) * len(hours)))):
         ET.SubElement(away, tag).text = value
-    for day in days[:4]:
+    for day in four:
         for hour in hours:
             slot = ET.SubElement(away, "Not_Available_Time")
             ET.SubElement(slot, "Day").text, ET.SubElement(slot, "Hour").text = day, hour
@@ -326,7 +331,8 @@ with tempfile.TemporaryDirectory() as tmp:
     rules.write(os.path.join(tmp, "reglas.fet"), encoding="utf-8", xml_declaration=True)
     p = run("resolver", doc, "--marcos", "M,T", "--reglas", os.path.join(tmp, "reglas.fet"), code=1)
     check("FET no puede resolver estos datos: El profesor María García López (MGL) tiene 24 horas y sus reglas de FET "
-          "le dejan venir 1 día como mucho, de 10 tramos cada uno" in p.stderr
+          "le dejan venir 1 día como mucho, de 6 tramos cada uno (en FET, cada marco de cada día cuenta como un día)"
+          in p.stderr
           and "relajando" not in p.stderr and "inglés" not in p.stderr,
           "what FET refuses is told in Spanish, by name, without easing: " + p.stderr)
 

@@ -90,7 +90,7 @@ def special_files(root):
 # A rule of the school's in FET's own words, for the sample school's first teacher (MGL).
 RULE = ("<ConstraintTeacherNotAvailableTimes><Weight_Percentage>100</Weight_Percentage>"
         "<Teacher>{teacher}</Teacher><Number_of_Not_Available_Times>1</Number_of_Not_Available_Times>"
-        "<Not_Available_Time><Day>Lunes</Day><Hour>{hour}</Hour></Not_Available_Time>"
+        "<Not_Available_Time><Day>{day}</Day><Hour>{hour}</Hour></Not_Available_Time>"
         "<Active>true</Active><Comments>{comments}</Comments></ConstraintTeacherNotAvailableTimes>")
 
 
@@ -103,12 +103,13 @@ def damaged_rules(root):
     run("fet", doc, "--marcos", "M,T", "--salida", clean)
     text = open(clean, encoding="utf-8").read()
     teacher = re.search(r"<Teacher>\s*<Name>([^<]*)</Name>", text).group(1)
+    day = re.search(r"<Day>\s*<Name>([^<]*)</Name>", text).group(1)
     hour = re.search(r"<Hour>\s*<Name>([^<]*)</Name>", text).group(1)
-    good = RULE.format(teacher=teacher, hour=hour, comments="buena")
+    good = RULE.format(teacher=teacher, day=day, hour=hour, comments="buena")
     cases = {
-        "elemento dentro de Teacher": (RULE.format(teacher=teacher + "<b>x</b>", hour=hour, comments="con elemento") + good, 2, 0),
+        "elemento dentro de Teacher": (RULE.format(teacher=teacher + "<b>x</b>", day=day, hour=hour, comments="con elemento") + good, 2, 0),
         "comentario con la etiqueta de fin": ("<!-- </Time_Constraints_List> -->" + good, 1, 0),
-        "200 000 elementos anidados": (RULE.format(teacher=teacher, hour=hour, comments="<a>" * 200000 + "</a>" * 200000) + good,
+        "200 000 elementos anidados": (RULE.format(teacher=teacher, day=day, hour=hour, comments="<a>" * 200000 + "</a>" * 200000) + good,
                                        1, 1),
     }
     for name, (rules, kept, left) in cases.items():

@@ -68,13 +68,19 @@ QStringList times(const XmlNode& constraint, const char* element)
 }
 } // namespace
 
-TEST(FetFile, OneGridGroupsInTheirOwnFrameBreaksForEverybody)
+// Two frames: each day of the week is a FET day per frame, so that FET counts a teacher's gaps
+// within each frame; one frame keeps the week's days and its own hours.
+TEST(FetFile, EachFrameItsOwnDaysGroupsInTheirOwnFrameBreaksForEverybody)
 {
     const fet::FetFile file = fet::writeFetFile(twoFrames(), documentNames(), {"escuela.xml", {"M", "T"}, {}, {}, {}});
     const XmlDocument doc = XmlDocument::parse(file.xml);
-    EXPECT_EQ(texts(doc, "/fet/Days_List/Day/Name"), (QStringList{"Lunes", "Martes"}));
-    EXPECT_EQ(texts(doc, "/fet/Hours_List/Hour/Name"),
-              (QStringList{"M 1 08:00-09:00", "M 2 09:00-09:30", "M 3 09:30-10:30", "T 1 15:00-16:00", "T 2 16:00-17:00"}));
+    EXPECT_EQ(texts(doc, "/fet/Days_List/Day/Name"), (QStringList{"Lunes M", "Lunes T", "Martes M", "Martes T"}));
+    EXPECT_EQ(texts(doc, "/fet/Hours_List/Hour/Name"), (QStringList{"1ª", "2ª", "3ª"}));
+    tables::SchoolTables morning = twoFrames();
+    std::erase_if(morning.periods, [](const tables::PeriodRow& p) { return p.frame == u"1"; });
+    const XmlDocument oneFrame = XmlDocument::parse(fet::writeFetFile(morning, documentNames(), {"e.xml", {"M"}, {}, {}, {}}).xml);
+    EXPECT_EQ(texts(oneFrame, "/fet/Days_List/Day/Name"), (QStringList{"Lunes", "Martes"}));
+    EXPECT_EQ(texts(oneFrame, "/fet/Hours_List/Hour/Name"), (QStringList{"M 1 08:00-09:00", "M 2 09:00-09:30", "M 3 09:30-10:30"}));
     // The teacher as the document wrote it, the whole name in the comments; the generic room left out.
     EXPECT_EQ(texts(doc, "/fet/Teachers_List/Teacher/Name"), (QStringList{"ŞPN", "ANA"}));
     EXPECT_EQ(texts(doc, "/fet/Teachers_List/Teacher/Comments"), (QStringList{"Şenol Pınar", "Ana Ruiz"}));
@@ -89,20 +95,17 @@ TEST(FetFile, OneGridGroupsInTheirOwnFrameBreaksForEverybody)
     EXPECT_EQ(file.lessonOfActivity, (std::vector<size_t>{0, 0, 1}));
     EXPECT_EQ(fet::framesInComments(doc.root().firstChild("Comments").text()), (QStringList{"M", "T"}));
 
-    // The break of frame M is nobody's time; T's unnamed kind counts as teaching.
+    // The break of frame M is nobody's time, and so is T's third hour, which T lacks; T's unnamed
+    // kind counts as teaching.
     const XmlNodeList& breaks = doc.select("/fet/Time_Constraints_List/ConstraintBreakTimes");
     ASSERT_EQ(breaks.size(), 1u);
-    EXPECT_EQ(times(breaks[0], "Break_Time"), (QStringList{"Lunes/M 2 09:00-09:30", "Martes/M 2 09:00-09:30"}));
+    EXPECT_EQ(times(breaks[0], "Break_Time"), (QStringList{"Lunes M/2ª", "Lunes T/3ª", "Martes M/2ª", "Martes T/3ª"}));
     // Each group is kept out of the other frame's teaching hours.
     const XmlNodeList& away = doc.select("/fet/Time_Constraints_List/ConstraintStudentsSetNotAvailableTimes");
     ASSERT_EQ(away.size(), 2u);
     EXPECT_EQ(away[0].firstChild("Students").text(), QStringLiteral("1º ESO A"));
-    EXPECT_EQ(times(away[0], "Not_Available_Time"),
-              (QStringList{"Lunes/T 1 15:00-16:00", "Lunes/T 2 16:00-17:00", "Martes/T 1 15:00-16:00",
-                           "Martes/T 2 16:00-17:00"}));
-    EXPECT_EQ(times(away[1], "Not_Available_Time"),
-              (QStringList{"Lunes/M 1 08:00-09:00", "Lunes/M 3 09:30-10:30", "Martes/M 1 08:00-09:00",
-                           "Martes/M 3 09:30-10:30"}));
+    EXPECT_EQ(times(away[0], "Not_Available_Time"), (QStringList{"Lunes T/1ª", "Lunes T/2ª", "Martes T/1ª", "Martes T/2ª"}));
+    EXPECT_EQ(times(away[1], "Not_Available_Time"), (QStringList{"Lunes M/1ª", "Lunes M/3ª", "Martes M/1ª", "Martes M/3ª"}));
     // A lesson's two hours on two days, as FET proposes (not compulsory).
     const XmlNodeList& spread = doc.select("/fet/Time_Constraints_List/ConstraintMinDaysBetweenActivities");
     ASSERT_EQ(spread.size(), 1u);
@@ -147,7 +150,9 @@ TEST(FetSolution, PlacedAndUnplacedHoursAndWhatIsNotOfThisSchool)
         return fet::readSolution(fet::findSolution(activitiesFile(temp.path(), rows)), school, file);
     };
 
-    const fet::Solution solved = read({{"1", "Lunes", "M 1 08:00-09:00", "Aula 1"},
+    // FET's names for the frames' own days, or (a solution of a file written with one list of
+    // hours) the week's days and the frames' hours.
+    const fet::Solution solved = read({{"1", "Lunes M", "1ª", "Aula 1"},
                                        {"2", "", "", ""},
                                        {"3", "Martes", "T 2 16:00-17:00", ""}});
     ASSERT_EQ(solved.hours.size(), 3u);
@@ -173,8 +178,11 @@ TEST(FetSolution, PlacedAndUnplacedHoursAndWhatIsNotOfThisSchool)
         // Edited in FET's window: G1's lesson moved to an evening hour. It is not taken as the
         // same period number of the morning.
         {"an hour of the other frame",
+         {{"1", "Lunes T", "1ª", ""}, {"2", "", "", ""}, {"3", "", "", ""}},
+         "está el «Lunes T» a la hora «1ª», que es de otro marco horario que el de su grupo"},
+        {"an hour of the other frame, named as one list of hours",
          {{"1", "Lunes", "T 1 15:00-16:00", ""}, {"2", "", "", ""}, {"3", "", "", ""}},
-         "está a la hora «T 1 15:00-16:00», que es de otro marco horario que el de su grupo"},
+         "está el «Lunes» a la hora «T 1 15:00-16:00», que es de otro marco horario que el de su grupo"},
         // Without FET's data beside it, activities in another order show as a teacher and a
         // group twice at once, which FET never does.
         {"lessons in another order",
@@ -282,19 +290,39 @@ TEST(FetFile, FullDaysWhereTheWeekHasTheHours)
         fet::SchoolRules rules;
         rules.fullDays = asked;
         const XmlDocument doc = XmlDocument::parse(fet::writeFetFile(school, documentNames(), {"e.xml", {"M", "T"}, {}, rules, {}}).xml);
+        // Each frame has days of its own, so the other frame's are empty for a group: each of
+        // its own days asks its lessons (its options' too) to take two periods at least.
         QStringList found;
         for (const XmlNode& c : doc.select("/fet/Time_Constraints_List/ConstraintStudentsSetMinHoursDaily"))
             found << c.firstChild("Students").text() + u' ' + c.firstChild("Minimum_Hours_Daily").text() + u' '
                          + c.firstChild("Allow_Empty_Days").text() + u' ' + c.firstChild("Weight_Percentage").text();
+        for (const XmlNode& c : doc.select("/fet/Time_Constraints_List/ConstraintActivitiesOccupyMinTimeSlotsFromSelection")) {
+            QStringList ids;
+            for (const XmlNode& id : c.children("Activity_Id"))
+                ids << id.text();
+            QStringList slots;
+            for (const XmlNode& t : c.children("Selected_Time_Slot"))
+                slots << t.firstChild("Selected_Day").text() + u'/' + t.firstChild("Selected_Hour").text();
+            found << c.firstChild("Comments").text().section(u':', 0, 0) + u' ' + ids.join(u',') + u' ' + slots.join(u',')
+                         + QStringLiteral(" ≥") + c.firstChild("Min_Number_of_Occupied_Time_Slots").text();
+        }
         return found;
     };
-    EXPECT_EQ(minimumOf(s, true), QStringList{"1º Bachillerato A 2 false 100"});
+    EXPECT_EQ(minimumOf(s, true), (QStringList{"1º Bachillerato A 2 true 100", "[Quintaro] 1º Bachillerato A 6,7,8,9 Lunes T/1ª,Lunes T/2ª ≥2",
+                                               "[Quintaro] 1º Bachillerato A 6,7,8,9 Martes T/1ª,Martes T/2ª ≥2"}));
     s.lessons[2].hours = 2; // now each option's week has 4
-    EXPECT_EQ(minimumOf(s, true), (QStringList{"1º ESO A 2 false 100", "1º Bachillerato A 2 false 100"}));
+    EXPECT_EQ(minimumOf(s, true),
+              (QStringList{"1º ESO A 2 true 100", "1º Bachillerato A 2 true 100",
+                           "[Quintaro] 1º ESO A 1,2,3,4,5,6 Lunes M/1ª,Lunes M/3ª ≥2",
+                           "[Quintaro] 1º ESO A 1,2,3,4,5,6 Martes M/1ª,Martes M/3ª ≥2",
+                           "[Quintaro] 1º Bachillerato A 7,8,9,10 Lunes T/1ª,Lunes T/2ª ≥2",
+                           "[Quintaro] 1º Bachillerato A 7,8,9,10 Martes T/1ª,Martes T/2ª ≥2"}));
     EXPECT_TRUE(minimumOf(s, false).isEmpty());
     // A day with a single teaching period for T: no group of T can have two hours that day.
     std::erase_if(s.periods, [](const tables::PeriodRow& p) { return p.frame == u"1" && p.day == 2 && p.hour == 2; });
-    EXPECT_EQ(minimumOf(s, true), QStringList{"1º ESO A 2 false 100"});
+    EXPECT_EQ(minimumOf(s, true),
+              (QStringList{"1º ESO A 2 true 100", "[Quintaro] 1º ESO A 1,2,3,4,5,6 Lunes M/1ª,Lunes M/3ª ≥2",
+                           "[Quintaro] 1º ESO A 1,2,3,4,5,6 Martes M/1ª,Martes M/3ª ≥2"}));
 }
 
 TEST(SchoolRules, EasedOneStepAtATimeThenAskedBack)
@@ -390,7 +418,12 @@ TEST(FetRules, CarriedOnlyWhereTheyStillMeanTheSame)
     EXPECT_EQ(carried.trimmed, QStringList{"ConstraintMinDaysBetweenActivities («repartidas»): recortada a las 2 "
                                            "actividades que quedan (sesión 103 tiene ahora menos horas)"});
     EXPECT_EQ(carried.kept, 2);
+    // Written for one list of hours, the rule is the same time in the frames' own days.
     const XmlDocument doc = XmlDocument::parse(file.xml);
+    const XmlNodeList& starts = doc.select("/fet/Time_Constraints_List/ConstraintActivityPreferredStartingTime");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].firstChild("Preferred_Day").text() + u'/' + starts[0].firstChild("Preferred_Hour").text(),
+              QStringLiteral("Martes T/1ª"));
     const XmlNodeList& spread = doc.select("/fet/Time_Constraints_List/ConstraintMinDaysBetweenActivities");
     ASSERT_FALSE(spread.empty());
     const XmlNode& trimmed = spread[spread.size() - 1];
@@ -399,6 +432,37 @@ TEST(FetRules, CarriedOnlyWhereTheyStillMeanTheSame)
     for (const XmlNode& id : trimmed.children("Activity_Id"))
         ids << id.text();
     EXPECT_EQ(ids, (QStringList{"4", "3"}));
+}
+
+// A file written with one list of hours (one frame's days, "M 1 08:00-09:00"), carried into one
+// where each frame has days of its own: its times renamed, a rule counting a teacher's days left
+// out, since a day is now half of one.
+TEST(FetRules, OneListFileIntoFramesOwnDays)
+{
+    tables::SchoolTables morning = twoFrames();
+    std::erase_if(morning.periods, [](const tables::PeriodRow& p) { return p.frame == u"1"; });
+    QByteArray xml = fet::writeFetFile(morning, documentNames(), {"e.xml", {"M"}, {}, {}, {}}).xml;
+    xml.replace("</Time_Constraints_List>", R"(
+<ConstraintTeacherNotAvailableTimes><Weight_Percentage>100</Weight_Percentage><Teacher>ŞPN</Teacher>
+<Number_of_Not_Available_Times>1</Number_of_Not_Available_Times><Not_Available_Time><Day>Martes</Day>
+<Hour>M 3 09:30-10:30</Hour></Not_Available_Time><Active>true</Active><Comments>martes a tercera</Comments></ConstraintTeacherNotAvailableTimes>
+<ConstraintTeacherMaxDaysPerWeek><Weight_Percentage>100</Weight_Percentage><Teacher_Name>ŞPN</Teacher_Name>
+<Max_Days_Per_Week>1</Max_Days_Per_Week><Active>true</Active><Comments>un día</Comments></ConstraintTeacherMaxDaysPerWeek>
+</Time_Constraints_List>)");
+    QTemporaryDir temp;
+    const QString previous = temp.filePath(QStringLiteral("anterior.fet"));
+    writeFile(previous, xml);
+
+    fet::FetFile file = fet::writeFetFile(twoFrames(), documentNames(), {"e.xml", {"M", "T"}, {}, {}, {}});
+    const fet::RulesCarried carried = fet::carryRules(file, previous);
+    EXPECT_EQ(carried.kept, 1);
+    EXPECT_EQ(carried.leftOut, QStringList{"ConstraintTeacherMaxDaysPerWeek («un día»): cuenta los días de un profesor, y "
+                                           "con dos marcos cada marco de cada día es ahora un día de FET: póngala de nuevo "
+                                           "en FET con los días nuevos"});
+    const XmlDocument doc = XmlDocument::parse(file.xml);
+    const XmlNodeList& away = doc.select("/fet/Time_Constraints_List/ConstraintTeacherNotAvailableTimes");
+    ASSERT_EQ(away.size(), 1u);
+    EXPECT_EQ(times(away[0], "Not_Available_Time"), QStringList{"Martes M/3ª"});
 }
 
 // A subject asked in blocks (--bloques): its hours consecutive, each block on its own day, and no
