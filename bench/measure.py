@@ -9,11 +9,14 @@ slow to fill makes xmllint's wall time long, but not its CPU time.
 
 Then, on the largest scale's result document, the timetable's own cost (horario as HTML and as
 PDF), and, where fet-cl is installed, a FET run's overhead outside fet-cl: the whole resolver less
-the time of each fet-cl run it made, taken by a wrapper that stands in for fet-cl.
+the time of each fet-cl run it made, taken by a wrapper that stands in for fet-cl; then what
+resolver reaches in 60 s on three schools (the teachers' gaps, the whole run's time) and how many
+hours a one-hour change moves, against their targets.
 
   measure.py BIN WORK ROUNDS SCALE...
 """
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -150,6 +153,60 @@ sys.exit(code)
             fet = sum(float(line) for line in f if line.strip())
         print(f"\nresolver con FET, escala 1 resoluble (40 grupos, 1 160 horas): {seconds:.1f} s en total, "
               f"{fet:.1f} s de fet-cl; Quintaro fuera de fet-cl: {seconds - fet:.2f} s")
+        fet_targets(cli, doc)
+
+
+def teacher_gaps(said):
+    """The teachers' gaps in all of resolver's quality line."""
+    if "ningún profesor tiene huecos" in said:
+        return 0
+    found = re.search(r"los profesores tienen (\d+) huecos?", said)
+    return int(found.group(1)) if found else None
+
+
+def fet_targets(cli, resoluble):
+    """What a school gets from resolver in 60 s, against its targets: the teachers' gaps on three
+    schools, each whole run within 90 s, and how many hours a one-hour change moves."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+    import primary_school
+    import school_maker
+    secondary = os.path.join(WORK, "secundaria66.xml")
+    with open(secondary, "w", encoding="utf-8") as out:
+        out.write(school_maker.school_xml(school_maker.make_school()))
+    primary = os.path.join(WORK, "primaria.xml")
+    with open(primary, "w", encoding="utf-8") as out:
+        out.write(primary_school.make_primary())
+    schools = [("escala 1 resoluble: 40 grupos, 1 160 horas, dos marcos", resoluble, ["--marcos", "M,T"], 60),
+               ("66 profesores, 16 grupos, dos marcos (tests/school_maker.py)", secondary, ["--marcos", "M,T"], 15),
+               ("primaria: 12 grupos con mitades, una hora «Exclusiva» (tests/primary_school.py)", primary,
+                ["--no-lectivos", "Exclusiva"], 30)]
+    print("\n| resolver --segundos 60 | huecos de profesores | objetivo | s (export, búsqueda, import) | objetivo |")
+    print("|---|---|---|---|---|")
+    for name, doc, options, most in schools:
+        start = time.perf_counter()
+        done = subprocess.run([cli, "resolver", doc, *options, "--segundos", "60"], capture_output=True, text=True)
+        seconds = time.perf_counter() - start
+        gaps = teacher_gaps(done.stdout) if done.returncode == 0 else None
+        print(f"| {name} | {gaps if gaps is not None else 'sin horario'} | ≤ {most} "
+              f"{'cumple' if gaps is not None and gaps <= most else 'NO CUMPLE'} | {seconds:.1f} | ≤ 90 "
+              f"{'cumple' if seconds <= 90 else 'NO CUMPLE'} |")
+    # One more hour for one lesson of the 66-teacher school, solved again from its result.
+    changed = os.path.join(WORK, "secundaria66b.xml")
+    with open(secondary, encoding="utf-8") as f:
+        text = re.sub(r"<numSesiones>(\d+)</numSesiones>", lambda m: f"<numSesiones>{int(m.group(1)) + 1}</numSesiones>",
+                      f.read(), count=1)
+    with open(changed, "w", encoding="utf-8") as out:
+        out.write(text)
+    done = subprocess.run([cli, "resolver", changed, "--marcos", "M,T", "--segundos", "60", "--partir-de",
+                           os.path.join(WORK, "ResultadoZentarsecundaria66.xml")], capture_output=True, text=True)
+    kept = re.search(r"se conservan (\d+) de (\d+) horas", done.stdout)
+    if kept:
+        moved, asked = int(kept.group(2)) - int(kept.group(1)), int(kept.group(2))
+        print(f"\nUna hora más en una sesión de la escuela de 66 profesores, desde su horario: cambian de sitio {moved} "
+              f"de {asked} horas ({100 * moved / asked:.1f} %, objetivo ≤ 5 %: "
+              f"{'cumple' if moved * 20 <= asked else 'NO CUMPLE'})")
+    else:
+        print("\nUna hora más en una sesión de la escuela de 66 profesores: NO CUMPLE, " + (done.stderr or done.stdout)[-300:])
 
 
 main()
