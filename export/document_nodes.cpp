@@ -32,6 +32,8 @@ QByteArrayView ownChild(const OwnChildren& children, size_t owner, ExportReport&
                         const QString& sesion)
 {
     const int count = children.count(owner);
+    if (count == 1)
+        return children.text(owner);
     const QString tag = u'<' + children.name() + u'>';
     if (count == 0) {
         report.note(Finding::ChildMissing, sesion, tag, QStringLiteral("%1: no tiene %2; se toma vacío").arg(ownerName, tag));

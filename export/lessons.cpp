@@ -126,6 +126,9 @@ private:
     }
     QByteArrayView own(const OwnChildren& children, size_t i)
     {
+        // One child, the common case: no text is made for a report that has nothing to say.
+        if (children.count(i) == 1)
+            return children.text(i);
         return ownChild(children, i, m_report, QStringLiteral("sesión %1").arg(sesion(i)), sesion(i));
     }
     // Finds lesson i's subject, teacher, group, hours and task; false (noted) when its subject is
