@@ -160,7 +160,7 @@ private:
         PlacedHour hour;
         hour.day = int(m_soluc.whole(m_dia) - 1);
         hour.index = int(m_soluc.whole(m_hora));
-        hour.frame = m_periods.locate(m_periodByFrame, {m_soluc.text(m_marco)}) ? m_periods.text(m_marcoxml) : QString();
+        hour.frame = frameOf(m_soluc.text(m_marco));
         setRoom(hour, m_soluc.text(m_aula));
         const QString subject = m_soluc.text(m_asig), group = m_soluc.text(m_codgrupo), teacher = m_soluc.text(m_prof);
         const LessonSlots::Result lesson = m_lessons.take(subject, group, teacher);
@@ -190,16 +190,32 @@ private:
               lesson.task);
     }
 
-    // A blank AULA is the generic room; a named room's code, the document's name for it.
+    // The document's frame of a MARCO code, empty when no period has it. A handful of codes over
+    // all the rows: each is looked up once.
+    const QString& frameOf(const QString& marco)
+    {
+        auto it = m_frameOfMarco.find(marco);
+        if (it == m_frameOfMarco.end())
+            it = m_frameOfMarco.insert(marco, m_periods.locate(m_periodByFrame, {marco}) ? m_periods.text(m_marcoxml)
+                                                                                          : QString());
+        return *it;
+    }
+
+    // A blank AULA is the generic room; a named room's code, the document's name for it. Each code
+    // is looked up once.
     void setRoom(PlacedHour& hour, const QString& code)
     {
-        if (text::trimmed(code).isEmpty()) {
-            hour.room = PlacedHour::Room::Generic;
-            hour.roomName = m_genericName;
-        } else if (m_rooms.locate(m_roomByCode, {code}) && m_rooms.text(m_esGenerica) == u"N") {
-            hour.room = PlacedHour::Room::Named;
-            hour.roomName = m_names.roomOfCode.value(code, m_rooms.text(m_roomName));
+        auto it = m_roomOfCode.find(code);
+        if (it == m_roomOfCode.end()) {
+            std::pair<PlacedHour::Room, QString> room{PlacedHour::Room::Unnamed, QString()};
+            if (text::trimmed(code).isEmpty())
+                room = {PlacedHour::Room::Generic, m_genericName};
+            else if (m_rooms.locate(m_roomByCode, {code}) && m_rooms.text(m_esGenerica) == u"N")
+                room = {PlacedHour::Room::Named, m_names.roomOfCode.value(code, m_rooms.text(m_roomName))};
+            it = m_roomOfCode.insert(code, room);
         }
+        if (it->first != PlacedHour::Room::Unnamed)
+            std::tie(hour.room, hour.roomName) = *it;
     }
 
     DbfTable& m_soluc;
@@ -213,6 +229,8 @@ private:
     int m_dia, m_marco, m_hora, m_aula, m_asig, m_codgrupo, m_prof, m_marcoxml, m_esGenerica, m_roomName;
     int m_periodByFrame, m_roomByCode;
     QString m_genericName;
+    QHash<QString, QString> m_frameOfMarco;
+    QHash<QString, std::pair<PlacedHour::Room, QString>> m_roomOfCode;
 };
 
 // What the check of the placed timetable found, for the report.
