@@ -5,7 +5,8 @@ and re-saving the result document, and checks the targets as ratios, in wall tim
 The commands of one scale run in turn, round after round, so that whatever else the machine does
 weighs on all of them alike; each figure is the median over the rounds. CPU time (user + system)
 and peak memory are each run's own, from wait4, also as medians: a machine where fresh pages are
-slow to fill makes xmllint's wall time long, but not its CPU time.
+slow to fill makes xmllint's wall time long, and its system time; its user time alone, also
+printed, is what a machine with cheap pages would show.
 
 Then, on the largest scale's result document, the timetable's own cost (horario as HTML and as
 PDF), and, where fet-cl is installed, a FET run's overhead outside fet-cl: the whole resolver less
@@ -27,9 +28,11 @@ BIN, WORK, ROUNDS, SCALES = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv
 TARGETS = [  # (what, ratio of two measures, at most)
     ("exportar / xmllint --noout, tiempo", ("export", "t"), ("noout", "t"), 0.9),
     ("exportar / xmllint --noout, CPU", ("export", "c"), ("noout", "c"), 0.9),
+    ("exportar / xmllint --noout, CPU de usuario", ("export", "u"), ("noout", "u"), 0.9),
     ("exportar / xmllint --noout, memoria", ("export", "m"), ("noout", "m"), 0.4),
     ("importar / xmllint --output, tiempo", ("import", "t"), ("output", "t"), 0.9),
     ("importar / xmllint --output, CPU", ("import", "c"), ("output", "c"), 0.9),
+    ("importar / xmllint --output, CPU de usuario", ("import", "u"), ("output", "u"), 0.9),
     ("importar / xmllint --output, memoria", ("import", "m"), ("output", "m"), 0.6),
 ]
 # The runs of Quintaro, whose reads of the document are counted (QUINTARO_BYTES_LEIDOS).
@@ -49,7 +52,7 @@ def run(command, env=None):
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
         sys.exit(f"{' '.join(command)}: salida {child.returncode}\n{child.stderr.read().decode(errors='replace')}")
-    return elapsed, usage.ru_maxrss / 1024, usage.ru_utime + usage.ru_stime
+    return elapsed, usage.ru_maxrss / 1024, usage.ru_utime + usage.ru_stime, usage.ru_utime
 
 
 def measure(scale):
@@ -77,8 +80,8 @@ def measure(scale):
                     read[name] = int(f.read())
             if round_ > 0:
                 runs[name].append(measured)
-    figures = {name: {"t": statistics.median(t for t, _, _ in r), "m": statistics.median(m for _, m, _ in r),
-                      "c": statistics.median(c for _, _, c in r)}
+    figures = {name: {"t": statistics.median(t for t, _, _, _ in r), "m": statistics.median(m for _, m, _, _ in r),
+                      "c": statistics.median(c for _, _, c, _ in r), "u": statistics.median(u for *_, u in r)}
                for name, r in runs.items()}
     figures["result"] = result
     figures["mb"] = os.path.getsize(doc) / 1048576
@@ -103,6 +106,15 @@ def main():
         print(f"| {scale} | {f['export']['c']:.3f} | {f['import']['c']:.3f} | {f['noout']['c']:.3f} "
               f"| {f['output']['c']:.3f} | {f['export']['c'] / f['noout']['c']:.2f} "
               f"| {f['import']['c'] / f['output']['c']:.2f} |")
+    # User time alone: what a machine where fresh pages are cheap to fill would show as CPU time
+    # (xmllint fills hundreds of MiB of them, and on this machine that is most of its system time).
+    print("\n| escala | exportar usuario s | importar usuario s | noout usuario s | output usuario s "
+          "| exportar/noout | importar/output |")
+    print("|---|---|---|---|---|---|---|")
+    for scale, f in results.items():
+        print(f"| {scale} | {f['export']['u']:.3f} | {f['import']['u']:.3f} | {f['noout']['u']:.3f} "
+              f"| {f['output']['u']:.3f} | {f['export']['u'] / f['noout']['u']:.2f} "
+              f"| {f['import']['u'] / f['output']['u']:.2f} |")
     print("\n| escala | documento leído por exportar | por importar |")
     print("|---|---|---|")
     twice = []
@@ -127,7 +139,7 @@ def main():
     print(f"\n| horario (escala {SCALES[-1]}) | s | CPU s | MiB |")
     print("|---|---|---|---|")
     for what, option in (("HTML", "--html"), ("PDF", "--pdf")):
-        seconds, mib, cpu = run([cli, "horario", largest["result"], option, os.path.join(WORK, "horario." + what.lower())],
+        seconds, mib, cpu, _ = run([cli, "horario", largest["result"], option, os.path.join(WORK, "horario." + what.lower())],
                                 dict(os.environ, QT_QPA_PLATFORM="offscreen"))
         print(f"| {what} | {seconds:.2f} | {cpu:.2f} | {mib:.0f} |")
     if shutil.which("fet-cl"):
@@ -148,7 +160,7 @@ with open("{times}", "a") as out:
 sys.exit(code)
 """)
         os.chmod(wrapper, 0o755)
-        seconds, _, _ = run([cli, "resolver", doc, "--marcos", "M,T", "--segundos", "600", "--fet-cl", wrapper])
+        seconds, *_ = run([cli, "resolver", doc, "--marcos", "M,T", "--segundos", "600", "--fet-cl", wrapper])
         with open(times) as f:
             fet = sum(float(line) for line in f if line.strip())
         print(f"\nresolver con FET, escala 1 resoluble (40 grupos, 1 160 horas): {seconds:.1f} s en total, "
