@@ -785,7 +785,10 @@ private:
             m_w.close();
             if (!m_grid.framesSplit())
                 continue;
-            const std::vector<qint64>& ids = activitiesWithOptions.value(g.code);
+            // A lesson of the group and one of its options is one activity, named once.
+            std::vector<qint64> ids = activitiesWithOptions.value(g.code);
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
             for (const std::vector<Slot>& open : ownDays) {
                 m_w.open("ConstraintActivitiesOccupyMinTimeSlotsFromSelection");
                 m_w.number("Weight_Percentage", 100);
