@@ -711,11 +711,21 @@ private:
 
     // A lesson's hours (or blocks) on different days where the week has room for them, as FET
     // itself proposes for split activities (95 %); firm (100 %) when the search asks it.
+    // With each frame's days apart, a lesson without a group (a guardia) may go to either frame,
+    // and FET's days are then no days of the week: its hours are kept to one a day of the week,
+    // firmly (FET takes no other weight for that rule; easing the different days drops it).
     void writeDifferentDays()
     {
+        QSet<qint64> withoutGroup;
+        for (const WithoutGroup& w : m_withoutGroup)
+            withoutGroup.insert(w.firstActivity);
         for (const std::vector<qint64>& ids : m_groupsOfActivities) {
             if (!m_heading.rules.differentDays || qsizetype(ids.size()) > m_grid.weekDays())
                 continue;
+            if (m_grid.framesSplit() && withoutGroup.contains(ids.front())) {
+                writeOneAWeekDay(ids);
+                continue;
+            }
             m_w.open("ConstraintMinDaysBetweenActivities");
             m_w.number("Weight_Percentage", m_heading.rules.firmDays ? 100 : 95);
             m_w.text("Consecutive_If_Same_Day", QStringLiteral("true"));
@@ -726,6 +736,34 @@ private:
             m_w.ownConstraintEnd();
             m_w.close();
         }
+    }
+
+    void writeOneAWeekDay(const std::vector<qint64>& ids)
+    {
+        for (const std::vector<Slot>& slots : slotsOfWeekDays()) {
+            if (slots.empty())
+                continue;
+            m_w.open("ConstraintActivitiesOccupyMaxTimeSlotsFromSelection");
+            m_w.number("Weight_Percentage", 100); // FET takes this rule at 100 % only
+            m_w.number("Number_of_Activities", qint64(ids.size()));
+            for (qint64 id : ids)
+                m_w.number("Activity_Id", id);
+            writeSelection(slots);
+            m_w.number("Max_Number_of_Occupied_Time_Slots", 1);
+            m_w.ownConstraintEnd(QStringLiteral("Las horas de una sesión en días distintos, si caben (--dias-distintos si)"));
+            m_w.close();
+        }
+    }
+
+    // The slots of each day of the week that are a period of some frame.
+    std::vector<std::vector<Slot>> slotsOfWeekDays() const
+    {
+        std::vector<std::vector<Slot>> slotsOfDay(size_t(m_grid.weekDays()));
+        for (int d = 0; d < m_grid.days().size(); ++d)
+            for (int h = 0; h < m_grid.hours().size(); ++h)
+                if (m_grid.periodAt(d, h) >= 0)
+                    slotsOfDay[size_t(m_grid.weekDayOf(d))].push_back({d, h});
+        return slotsOfDay;
     }
 
     // Class every day, two hours at least, for each group whose week has them: FET's minimum hours
@@ -821,11 +859,7 @@ private:
         const int most = m_heading.rules.teacherHoursDaily;
         if (most < 0 || !m_grid.framesSplit())
             return;
-        std::vector<std::vector<Slot>> slotsOfDay(size_t(m_grid.weekDays()));
-        for (int d = 0; d < m_grid.days().size(); ++d)
-            for (int h = 0; h < m_grid.hours().size(); ++h)
-                if (m_grid.periodAt(d, h) >= 0)
-                    slotsOfDay[size_t(m_grid.weekDayOf(d))].push_back({d, h});
+        const std::vector<std::vector<Slot>> slotsOfDay = slotsOfWeekDays();
         SchoolRules asked;
         asked.teacherHoursDaily = most;
         const QString said = asked.described().filter(QStringLiteral("--horas-dia-profesor")).value(0);

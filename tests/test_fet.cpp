@@ -434,6 +434,32 @@ TEST(FetRules, CarriedOnlyWhereTheyStillMeanTheSame)
     EXPECT_EQ(ids, (QStringList{"4", "3"}));
 }
 
+// With each frame's days apart, a lesson without a group (a guardia) may take either frame's
+// periods: its hours one a day of the week (both frames of a day are one day), not FET's days.
+TEST(FetFile, TaskHoursOneADayOfTheWeekWhenFramesHaveTheirOwnDays)
+{
+    tables::SchoolTables s = twoFrames();
+    s.subjects.push_back({"Guardia", "Guardia"});
+    s.lessons.push_back({"Guardia", "ANA", "", "", "", "", "GU", 2, 103}); // activities 4 and 5
+    const XmlDocument doc = XmlDocument::parse(fet::writeFetFile(s, documentNames(), {"e.xml", {"M", "T"}, {}, {}, {}}).xml);
+    QStringList oneADay;
+    for (const XmlNode& c : doc.select("/fet/Time_Constraints_List/ConstraintActivitiesOccupyMaxTimeSlotsFromSelection")) {
+        QStringList ids, slots;
+        for (const XmlNode& id : c.children("Activity_Id"))
+            ids << id.text();
+        for (const XmlNode& t : c.children("Selected_Time_Slot"))
+            slots << t.firstChild("Selected_Day").text() + u'/' + t.firstChild("Selected_Hour").text();
+        oneADay << ids.join(u',') + u' ' + slots.join(u',') + u' ' + c.firstChild("Max_Number_of_Occupied_Time_Slots").text()
+                       + u' ' + c.firstChild("Weight_Percentage").text();
+    }
+    EXPECT_EQ(oneADay, (QStringList{"4,5 Lunes M/1ª,Lunes M/2ª,Lunes M/3ª,Lunes T/1ª,Lunes T/2ª 1 100",
+                                    "4,5 Martes M/1ª,Martes M/2ª,Martes M/3ª,Martes T/1ª,Martes T/2ª 1 100"}));
+    // The group's lesson keeps FET's different days: its FET days are days of the week.
+    const XmlNodeList& spread = doc.select("/fet/Time_Constraints_List/ConstraintMinDaysBetweenActivities");
+    ASSERT_EQ(spread.size(), 1u);
+    EXPECT_EQ(spread[0].firstChild("Activity_Id").text(), QStringLiteral("1"));
+}
+
 // A file written with one list of hours (one frame's days, "M 1 08:00-09:00"), carried into one
 // where each frame has days of its own: its times renamed, a rule counting a teacher's days left
 // out, since a day is now half of one.
