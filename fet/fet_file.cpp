@@ -255,6 +255,31 @@ std::vector<std::pair<Slot, Slot>> overlappingHours(const Grid& grid, const tabl
     return pairs;
 }
 
+// FET's "activities occupy at most (or at least) `count` of these slots", at 100 %: FET takes
+// these rules at no other weight.
+enum class Occupied { AtMost, AtLeast };
+void writeOccupied(Writer& w, const Grid& grid, Occupied how, const std::vector<qint64>& ids,
+                   const std::vector<Slot>& slots, int count, const QString& said)
+{
+    const bool atMost = how == Occupied::AtMost;
+    w.open(atMost ? "ConstraintActivitiesOccupyMaxTimeSlotsFromSelection"
+                  : "ConstraintActivitiesOccupyMinTimeSlotsFromSelection");
+    w.number("Weight_Percentage", 100);
+    w.number("Number_of_Activities", qint64(ids.size()));
+    for (qint64 id : ids)
+        w.number("Activity_Id", id);
+    w.number("Number_of_Selected_Time_Slots", qint64(slots.size()));
+    for (const auto& [day, hour] : slots) {
+        w.open("Selected_Time_Slot");
+        w.text("Selected_Day", grid.days().at(day));
+        w.text("Selected_Hour", grid.hours().at(hour));
+        w.close();
+    }
+    w.number(atMost ? "Max_Number_of_Occupied_Time_Slots" : "Min_Number_of_Occupied_Time_Slots", count);
+    w.ownConstraintEnd(said);
+    w.close();
+}
+
 // A teacher whose lessons lie in two frames is never at two hours of one clock time: FET keeps
 // the frames' hours apart, so each overlapping pair of hours is a selection of which the teacher's
 // activities may occupy one.
@@ -262,23 +287,9 @@ void writeSameClockTime(Writer& w, const Grid& grid, const std::vector<std::pair
                         const std::map<QString, std::vector<qint64>>& activitiesOfTeacher)
 {
     for (const auto& [teacher, ids] : activitiesOfTeacher)
-        for (const auto& [first, second] : overlaps) {
-            w.open("ConstraintActivitiesOccupyMaxTimeSlotsFromSelection");
-            w.number("Weight_Percentage", 100);
-            w.number("Number_of_Activities", qint64(ids.size()));
-            for (qint64 id : ids)
-                w.number("Activity_Id", id);
-            w.number("Number_of_Selected_Time_Slots", 2);
-            for (const auto& [day, hour] : {first, second}) {
-                w.open("Selected_Time_Slot");
-                w.text("Selected_Day", grid.days().at(day));
-                w.text("Selected_Hour", grid.hours().at(hour));
-                w.close();
-            }
-            w.number("Max_Number_of_Occupied_Time_Slots", 1);
-            w.ownConstraintEnd(QStringLiteral("%1 no está en dos sitios a la misma hora del reloj").arg(teacher));
-            w.close();
-        }
+        for (const auto& [first, second] : overlaps)
+            writeOccupied(w, grid, Occupied::AtMost, ids, {first, second}, 1,
+                          QStringLiteral("%1 no está en dos sitios a la misma hora del reloj").arg(teacher));
 }
 } // namespace
 
@@ -719,11 +730,16 @@ private:
         QSet<qint64> withoutGroup;
         for (const WithoutGroup& w : m_withoutGroup)
             withoutGroup.insert(w.firstActivity);
+        const std::vector<std::vector<Slot>> weekDays = m_grid.framesSplit() ? slotsOfWeekDays()
+                                                                             : std::vector<std::vector<Slot>>();
         for (const std::vector<qint64>& ids : m_groupsOfActivities) {
             if (!m_heading.rules.differentDays || qsizetype(ids.size()) > m_grid.weekDays())
                 continue;
             if (m_grid.framesSplit() && withoutGroup.contains(ids.front())) {
-                writeOneAWeekDay(ids);
+                for (const std::vector<Slot>& slots : weekDays)
+                    if (!slots.empty())
+                        writeOccupied(m_w, m_grid, Occupied::AtMost, ids, slots, 1,
+                                      QStringLiteral("Las horas de una sesión en días distintos, si caben (--dias-distintos si)"));
                 continue;
             }
             m_w.open("ConstraintMinDaysBetweenActivities");
@@ -734,23 +750,6 @@ private:
                 m_w.number("Activity_Id", id);
             m_w.number("MinDays", 1);
             m_w.ownConstraintEnd();
-            m_w.close();
-        }
-    }
-
-    void writeOneAWeekDay(const std::vector<qint64>& ids)
-    {
-        for (const std::vector<Slot>& slots : slotsOfWeekDays()) {
-            if (slots.empty())
-                continue;
-            m_w.open("ConstraintActivitiesOccupyMaxTimeSlotsFromSelection");
-            m_w.number("Weight_Percentage", 100); // FET takes this rule at 100 % only
-            m_w.number("Number_of_Activities", qint64(ids.size()));
-            for (qint64 id : ids)
-                m_w.number("Activity_Id", id);
-            writeSelection(slots);
-            m_w.number("Max_Number_of_Occupied_Time_Slots", 1);
-            m_w.ownConstraintEnd(QStringLiteral("Las horas de una sesión en días distintos, si caben (--dias-distintos si)"));
             m_w.close();
         }
     }
@@ -827,28 +826,9 @@ private:
             std::vector<qint64> ids = activitiesWithOptions.value(g.code);
             std::sort(ids.begin(), ids.end());
             ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-            for (const std::vector<Slot>& open : ownDays) {
-                m_w.open("ConstraintActivitiesOccupyMinTimeSlotsFromSelection");
-                m_w.number("Weight_Percentage", 100);
-                m_w.number("Number_of_Activities", qint64(ids.size()));
-                for (qint64 id : ids)
-                    m_w.number("Activity_Id", id);
-                writeSelection(open);
-                m_w.number("Min_Number_of_Occupied_Time_Slots", 2);
-                m_w.ownConstraintEnd(QStringLiteral("%1: %2").arg(m_groupOf.value(g.code), kFullDaysText));
-                m_w.close();
-            }
-        }
-    }
-
-    void writeSelection(const std::vector<Slot>& slots)
-    {
-        m_w.number("Number_of_Selected_Time_Slots", qint64(slots.size()));
-        for (const auto& [d, h] : slots) {
-            m_w.open("Selected_Time_Slot");
-            m_w.text("Selected_Day", m_grid.days().at(d));
-            m_w.text("Selected_Hour", m_grid.hours().at(h));
-            m_w.close();
+            for (const std::vector<Slot>& open : ownDays)
+                writeOccupied(m_w, m_grid, Occupied::AtLeast, ids, open, 2,
+                              QStringLiteral("%1: %2").arg(m_groupOf.value(g.code), kFullDaysText));
         }
     }
 
@@ -865,17 +845,8 @@ private:
         const QString said = asked.described().filter(QStringLiteral("--horas-dia-profesor")).value(0);
         for (const auto& [teacher, ids] : m_activitiesOfTeacher)
             for (const std::vector<Slot>& slots : slotsOfDay) {
-                if (qint64(ids.size()) <= most || slots.empty())
-                    continue;
-                m_w.open("ConstraintActivitiesOccupyMaxTimeSlotsFromSelection");
-                m_w.number("Weight_Percentage", 100);
-                m_w.number("Number_of_Activities", qint64(ids.size()));
-                for (qint64 id : ids)
-                    m_w.number("Activity_Id", id);
-                writeSelection(slots);
-                m_w.number("Max_Number_of_Occupied_Time_Slots", most);
-                m_w.ownConstraintEnd(QStringLiteral("%1: %2").arg(teacher, said));
-                m_w.close();
+                if (qint64(ids.size()) > most && !slots.empty())
+                    writeOccupied(m_w, m_grid, Occupied::AtMost, ids, slots, most, QStringLiteral("%1: %2").arg(teacher, said));
             }
     }
 
