@@ -214,10 +214,13 @@ Names readNames(const QByteArray& xml, const QString& where)
 
 enum class Refers { Nothing, Activity, Teacher, Students, Subject, Room, Tag, Day, Hour };
 
+// How FET names the day and the hour of a time, wherever it puts one: Day and Hour with one of
+// these in front (not a count such as "Max_…_Hour").
+constexpr const char* kTimePrefixes[] = {"", "Preferred_", "Preferred_Starting_", "Selected_"};
+
 Refers refersTo(QStringView element)
 {
-    // The day and hour of a time, wherever FET puts one (not a count such as "Max_…_Hour").
-    for (const char* prefix : {"", "Preferred_", "Preferred_Starting_", "Selected_"}) {
+    for (const char* prefix : kTimePrefixes) {
         const QString p = QString::fromLatin1(prefix);
         if (element == QString(p + QStringLiteral("Day")))
             return Refers::Day;
@@ -331,7 +334,7 @@ void renameOneListTimes(Node& node, const Names& now, const QHash<QPair<QString,
 {
     if (times.isEmpty())
         return;
-    for (const char* prefix : {"", "Preferred_", "Preferred_Starting_", "Selected_"}) {
+    for (const char* prefix : kTimePrefixes) {
         Node *day = nullptr, *hour = nullptr;
         for (Node& c : node.children)
             if (c.name == QString::fromLatin1(prefix) + QStringLiteral("Day"))
