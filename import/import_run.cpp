@@ -73,164 +73,243 @@ void addPeriods(PlacedTimetable& placed, DbfTable& periods, const tables::Period
     }
 }
 
-// Who a SOLUC row's codes name, numbered once per code: teachers as the document wrote them.
-class WhoOfCodes {
-public:
-    WhoOfCodes(PlacedTimetable& placed, const OriginalNames& names) : m_placed(placed), m_names(names) { }
-
-    void addTeacher(const QString& code, std::vector<int>& who)
-    {
-        add(m_teachers, code, who, [this](const QString& c) { return m_placed.teacherNumber(m_names.teacher(c)); });
-    }
-    void addGroup(const QString& code, std::vector<int>& who)
-    {
-        add(m_groups, code, who, [this](const QString& c) { return m_placed.groupNumber(c); });
-    }
-    void addRoom(const QString& name, std::vector<int>& who)
-    {
-        add(m_rooms, name, who, [this](const QString& c) { return m_placed.roomNumber(c); });
-    }
-
-private:
-    template <typename Number>
-    static void add(QHash<QString, int>& numbers, const QString& code, std::vector<int>& who, Number number)
-    {
-        if (text::trimmed(code).isEmpty())
-            return; // nobody
-        auto it = numbers.find(code);
-        if (it == numbers.end())
-            it = numbers.insert(code, number(code));
-        who.push_back(*it);
-    }
-
-    PlacedTimetable& m_placed;
-    const OriginalNames& m_names;
-    QHash<QString, int> m_teachers, m_groups, m_rooms;
-};
-} // namespace
-
-namespace {
 // SOLUC's placed rows, each read as an hour of the horario section with its lesson found and who
-// is there (a co-taught lesson's other teachers, a lesson's other groups, a named room).
+// is there (a co-taught lesson's other teachers, a lesson's other groups, a named room). A district
+// has a hundred thousand rows over a few thousand codes: each code, frame and lesson is worked out
+// once and the rows are read as numbers.
 class SolucRows {
 public:
     SolucRows(ImportTables& tables, const OriginalNames& names, PlacedTimetable& placed, ImportReport& report)
         : m_soluc(tables.soluc), m_rooms(tables.rooms), m_periods(tables.periods), m_names(names),
-          m_report(report), m_lessons(tables.lessons), m_codes(placed, names)
+          m_placed(placed), m_report(report), m_lessons(tables.lessons, m_codes),
+          m_asig(m_soluc, columnOf(m_soluc, S(), S().ASIG), m_codes),
+          m_codgrupo(m_soluc, columnOf(m_soluc, S(), S().CODGRUPO), m_codes),
+          m_prof(m_soluc, columnOf(m_soluc, S(), S().PROF), m_codes),
+          m_aula(m_soluc, columnOf(m_soluc, S(), S().AULA), m_codes),
+          m_marco(m_soluc, columnOf(m_soluc, S(), S().MARCO), m_codes)
     {
-        static const tables::Soluc S;
         static const tables::Aulat A;
         static const tables::Diashorast D;
         // Every field is looked up before the first row, so a SOLUC of another layout is refused
         // whole.
-        m_dia = columnOf(m_soluc, S, S.DIA);
-        m_marco = columnOf(m_soluc, S, S.MARCO);
-        m_hora = columnOf(m_soluc, S, S.HORA);
-        m_aula = columnOf(m_soluc, S, S.AULA);
-        m_asig = columnOf(m_soluc, S, S.ASIG);
-        m_codgrupo = columnOf(m_soluc, S, S.CODGRUPO);
-        m_prof = columnOf(m_soluc, S, S.PROF);
+        m_dia = columnOf(m_soluc, S(), S().DIA);
+        m_hora = columnOf(m_soluc, S(), S().HORA);
         m_marcoxml = columnOf(m_periods, D, D.MARCOXML);
         m_esGenerica = columnOf(m_rooms, A, A.ES_GENERICA);
         m_roomName = columnOf(m_rooms, A, A.NOMBRE);
         m_periodByFrame = m_periods.lookupOn(D.nameOf(D.MARCO));
         m_roomByCode = m_rooms.lookupOn(A.nameOf(A.ABREV));
         m_genericName = genericRoomName(m_rooms, m_esGenerica, m_roomName);
-        for (const LessonSlots::Weekly& l : m_lessons.weeklyHours())
-            placed.expectHours(l.sesion, l.hours);
+        m_lessonOf.resize(size_t(m_lessons.count()));
+        placed.reserveLessons(m_lessons.count() + 1);
+        for (int l = 0; l < m_lessons.count(); ++l) {
+            m_lessonOf[size_t(l)].number = placed.lessonNumber(m_lessons.sesion(l));
+            placed.expectHours(m_lessonOf[size_t(l)].number, m_lessons.hours(l));
+        }
     }
 
-    // Calls `place(hour, who, what, task)` for each placed row, in stored order; a row Velmora
-    // left unplaced (DIA 0) is counted.
+    // Calls `place(hour, frame, lesson, who, what, task)` for each placed row, in stored order; a
+    // row Velmora left unplaced (DIA 0) is counted.
     template <typename Place>
     void forEachHour(Place place)
     {
         for (m_soluc.first(); !m_soluc.eof(); m_soluc.next()) {
-            if (m_soluc.whole(m_dia) == 0)
+            const qint64 dia = m_soluc.whole(m_dia);
+            if (dia == 0)
                 ++m_report.unplacedRows;
             else
-                placeRow(place);
+                placeRow(int(dia - 1), place);
         }
     }
 
 private:
+    static const tables::Soluc& S()
+    {
+        static const tables::Soluc soluc;
+        return soluc;
+    }
+
+    // What a code stands for, worked out when first read.
+    struct Code {
+        bool known = false;
+        QString teacher; // as the document writes them
+        int teacherWho = -1, groupWho = -1; // -1: nobody (a blank code)
+        int frame = -1;
+        QString frameName;
+        PlacedHour::Room room = PlacedHour::Room::Unnamed;
+        QString roomName;
+        int roomWho = -1;
+    };
+    // What a lesson of ASIGT stands for, worked out when first placed.
+    struct LessonOf {
+        int number = -1;
+        bool known = false;
+        QString what; // "sesión 101"
+        std::vector<int> teachers, groups; // a co-taught lesson's other teachers and groups, as codes
+    };
+
     template <typename Place>
-    void placeRow(Place& place)
+    void placeRow(int day, Place& place)
     {
         PlacedHour hour;
-        hour.day = int(m_soluc.whole(m_dia) - 1);
+        hour.day = day;
         hour.index = int(m_soluc.whole(m_hora));
-        hour.frame = frameOf(m_soluc.text(m_marco));
-        setRoom(hour, m_soluc.text(m_aula));
-        const QString subject = m_soluc.text(m_asig), group = m_soluc.text(m_codgrupo), teacher = m_soluc.text(m_prof);
-        const LessonSlots::Result lesson = m_lessons.take(subject, group, teacher);
-        if (lesson.sesion.isEmpty()) {
+        const int marco = m_marco.current(), aula = m_aula.current(), subject = m_asig.current(),
+                  group = m_codgrupo.current(), teacher = m_prof.current();
+        const int frame = frameOf(marco).frame;
+        hour.frame = frameOf(marco).frameName;
+        if (const Code& room = roomOf(aula); room.room != PlacedHour::Room::Unnamed) {
+            hour.room = room.room;
+            hour.roomName = room.roomName;
+        }
+        const LessonSlots::Result taken = m_lessons.take(subject, group, teacher);
+        const bool matched = taken.lesson >= 0 && !m_lessons.sesion(taken.lesson).isEmpty();
+        if (!matched) {
             ++m_report.slotsWithoutLesson;
-            notePair(m_report.pairsWithoutLesson, subject, group);
-        } else if (lesson.pastHours) {
+            notePair(m_report.pairsWithoutLesson, m_codes.text(subject), m_codes.text(group));
+        } else if (taken.pastHours) {
             ++m_report.slotsPastHours;
-            notePair(m_report.pairsPastHours, subject, group);
+            notePair(m_report.pairsPastHours, m_codes.text(subject), m_codes.text(group));
         }
-        hour.lesson = lesson.sesion;
-        hour.teacher = m_names.teacherOfCode.value(teacher, teacher);
+        if (matched)
+            hour.lesson = m_lessons.sesion(taken.lesson);
+        hour.teacher = teacherOf(teacher).teacher;
 
-        static const SharedLesson kNotShared;
-        const auto found = m_names.sharedLessons.constFind(lesson.sesion.toLongLong());
-        const SharedLesson& shared = found == m_names.sharedLessons.cend() ? kNotShared : *found;
+        // Who is numbered in the order first met, as the findings list them.
         m_who.clear();
-        m_codes.addTeacher(teacher, m_who);
-        for (const QString& t : shared.teachers)
-            m_codes.addTeacher(t, m_who);
-        m_codes.addGroup(group, m_who);
-        for (const QString& g : shared.groups)
-            m_codes.addGroup(g, m_who);
+        addWho(teacherOf(teacher).teacherWho);
+        if (matched)
+            for (const int t : lessonOf(taken.lesson).teachers)
+                addWho(teacherOf(t).teacherWho);
+        addWho(groupOf(group).groupWho);
+        if (matched)
+            for (const int g : lessonOf(taken.lesson).groups)
+                addWho(groupOf(g).groupWho);
         if (hour.room == PlacedHour::Room::Named)
-            m_codes.addRoom(hour.roomName, m_who);
-        place(std::move(hour), m_who, lesson.sesion.isEmpty() ? subject + u'/' + group : QStringLiteral("sesión ") + lesson.sesion,
-              lesson.task);
+            addWho(roomWho(aula));
+        if (matched)
+            place(std::move(hour), frame, m_lessonOf[size_t(taken.lesson)].number, m_who, lessonOf(taken.lesson).what,
+                  taken.task);
+        else
+            place(std::move(hour), frame, taken.lesson < 0 ? noLessonNumber() : m_lessonOf[size_t(taken.lesson)].number,
+                  m_who, m_codes.text(subject) + u'/' + m_codes.text(group), taken.task);
     }
 
-    // The document's frame of a MARCO code, empty when no period has it. A handful of codes over
-    // all the rows: each is looked up once.
-    const QString& frameOf(const QString& marco)
+    void addWho(int who)
     {
-        auto it = m_frameOfMarco.find(marco);
-        if (it == m_frameOfMarco.end())
-            it = m_frameOfMarco.insert(marco, m_periods.locate(m_periodByFrame, {marco}) ? m_periods.text(m_marcoxml)
-                                                                                          : QString());
-        return *it;
+        if (who >= 0)
+            m_who.push_back(who);
     }
 
-    // A blank AULA is the generic room; a named room's code, the document's name for it. Each code
-    // is looked up once.
-    void setRoom(PlacedHour& hour, const QString& code)
+    // Codes are read from different fields into one numbering, so each kind has its own table.
+    Code& kindOf(std::vector<Code>& codes, int code)
     {
-        auto it = m_roomOfCode.find(code);
-        if (it == m_roomOfCode.end()) {
-            std::pair<PlacedHour::Room, QString> room{PlacedHour::Room::Unnamed, QString()};
-            if (text::trimmed(code).isEmpty())
-                room = {PlacedHour::Room::Generic, m_genericName};
-            else if (m_rooms.locate(m_roomByCode, {code}) && m_rooms.text(m_esGenerica) == u"N")
-                room = {PlacedHour::Room::Named, m_names.roomOfCode.value(code, m_rooms.text(m_roomName))};
-            it = m_roomOfCode.insert(code, room);
+        if (size_t(code) >= codes.size())
+            codes.resize(size_t(m_codes.count()));
+        return codes[size_t(code)];
+    }
+
+    int noLessonNumber()
+    {
+        if (m_noLesson < 0)
+            m_noLesson = m_placed.lessonNumber(QString());
+        return m_noLesson;
+    }
+
+    const Code& teacherOf(int code)
+    {
+        Code& c = kindOf(m_teacherCodes, code);
+        if (!c.known) {
+            c.known = true;
+            const QString& text = m_codes.text(code);
+            c.teacher = m_names.teacherOfCode.value(text, text);
+            c.teacherWho = text::trimmed(text).isEmpty() ? -1 : m_placed.teacherNumber(m_names.teacher(text));
         }
-        if (it->first != PlacedHour::Room::Unnamed)
-            std::tie(hour.room, hour.roomName) = *it;
+        return c;
+    }
+    const Code& groupOf(int code)
+    {
+        Code& c = kindOf(m_groupCodes, code);
+        if (!c.known) {
+            c.known = true;
+            const QString& text = m_codes.text(code);
+            c.groupWho = text::trimmed(text).isEmpty() ? -1 : m_placed.groupNumber(text);
+        }
+        return c;
+    }
+    int roomWho(int code)
+    {
+        Code& c = kindOf(m_roomCodes, code);
+        if (c.roomWho < 0)
+            c.roomWho = m_placed.roomNumber(c.roomName);
+        return c.roomWho;
+    }
+
+    // A lesson's "sesión 101" and the other teachers and groups of a co-taught lesson.
+    const LessonOf& lessonOf(int lesson)
+    {
+        LessonOf& l = m_lessonOf[size_t(lesson)];
+        if (!l.known) {
+            l.known = true;
+            const QString& sesion = m_lessons.sesion(lesson);
+            l.what = QStringLiteral("sesión ") + sesion;
+            const auto shared = m_names.sharedLessons.constFind(sesion.toLongLong());
+            if (shared != m_names.sharedLessons.cend()) {
+                for (const QString& t : shared->teachers)
+                    l.teachers.push_back(m_codes.numberOf(t));
+                for (const QString& g : shared->groups)
+                    l.groups.push_back(m_codes.numberOf(g));
+            }
+        }
+        return l;
+    }
+
+    // The document's frame of a MARCO code, empty when no period has it.
+    const Code& frameOf(int code)
+    {
+        Code& c = kindOf(m_frameCodes, code);
+        if (!c.known) {
+            c.known = true;
+            c.frameName = m_periods.locate(m_periodByFrame, {m_codes.text(code)}) ? m_periods.text(m_marcoxml) : QString();
+            c.frame = m_placed.frameNumber(c.frameName);
+        }
+        return c;
+    }
+
+    // A blank AULA is the generic room; a named room's code, the document's name for it.
+    const Code& roomOf(int code)
+    {
+        Code& c = kindOf(m_roomCodes, code);
+        if (!c.known) {
+            c.known = true;
+            const QString& aula = m_codes.text(code);
+            if (text::trimmed(aula).isEmpty()) {
+                c.room = PlacedHour::Room::Generic;
+                c.roomName = m_genericName;
+            } else if (m_rooms.locate(m_roomByCode, {aula}) && m_rooms.text(m_esGenerica) == u"N") {
+                c.room = PlacedHour::Room::Named;
+                c.roomName = m_names.roomOfCode.value(aula, m_rooms.text(m_roomName));
+            }
+        }
+        return c;
     }
 
     DbfTable& m_soluc;
     DbfTable& m_rooms;
     DbfTable& m_periods;
     const OriginalNames& m_names;
+    PlacedTimetable& m_placed;
     ImportReport& m_report;
+    TextNumbers m_codes;
     LessonSlots m_lessons;
-    WhoOfCodes m_codes;
+    FieldTexts m_asig, m_codgrupo, m_prof, m_aula, m_marco;
+    std::vector<LessonOf> m_lessonOf; // by place in ASIGT
+    std::vector<Code> m_teacherCodes, m_groupCodes, m_frameCodes, m_roomCodes; // by code number
     std::vector<int> m_who;
-    int m_dia, m_marco, m_hora, m_aula, m_asig, m_codgrupo, m_prof, m_marcoxml, m_esGenerica, m_roomName;
+    int m_noLesson = -1;
+    int m_dia, m_hora, m_marcoxml, m_esGenerica, m_roomName;
     int m_periodByFrame, m_roomByCode;
     QString m_genericName;
-    QHash<QString, QString> m_frameOfMarco;
-    QHash<QString, std::pair<PlacedHour::Room, QString>> m_roomOfCode;
 };
 
 // What the check of the placed timetable found, for the report.
@@ -252,9 +331,8 @@ ImportedSolution ImportarSolucion(ImportTables tables, const OriginalNames& name
     addPeriods(placed, tables.periods, kinds);
     placed.setOptionGroups(tables.optionsOf);
     SolucRows rows(tables, names, placed, result.report);
-    rows.forEachHour([&placed](PlacedHour hour, std::span<const int> who, const QString& what, bool task) {
-        placed.place(std::move(hour), who, what, task);
-    });
+    rows.forEachHour([&placed](PlacedHour hour, int frame, int lesson, std::span<const int> who, const QString& what,
+                               bool task) { placed.place(std::move(hour), frame, lesson, who, what, task); });
     result.section = writeSection(placed);
     reportFindings(placed, result.report);
     return result;

@@ -4,12 +4,12 @@
 
 namespace quintaro {
 
-LessonSlots::LessonSlots(DbfTable& asigt)
+LessonSlots::LessonSlots(DbfTable& asigt, TextNumbers& codes)
 {
     static const tables::Asigt A;
-    const int casig = asigt.fieldIndex(A.nameOf(A.CASIG));
-    const int cgrup = asigt.fieldIndex(A.nameOf(A.CGRUP));
-    const int cprof = asigt.fieldIndex(A.nameOf(A.CPROF));
+    FieldTexts casig(asigt, asigt.fieldIndex(A.nameOf(A.CASIG)), codes);
+    FieldTexts cgrup(asigt, asigt.fieldIndex(A.nameOf(A.CGRUP)), codes);
+    FieldTexts cprof(asigt, asigt.fieldIndex(A.nameOf(A.CPROF)), codes);
     const int horas = asigt.fieldIndex(A.nameOf(A.HORAS));
     const int esSesion = asigt.fieldIndex(A.nameOf(A.ES_SESION));
     const int ctarea = asigt.fieldIndex(A.nameOf(A.CTAREA));
@@ -17,8 +17,8 @@ LessonSlots::LessonSlots(DbfTable& asigt)
     m_chainOf.reserve(asigt.storedRowCount());
     for (asigt.first(); !asigt.eof(); asigt.next()) {
         const int index = int(m_lessons.size());
-        m_lessons.push_back({asigt.text(cprof), asigt.text(esSesion), asigt.whole(horas), 0, !asigt.text(ctarea).isEmpty()});
-        const std::pair<QString, QString> key{asigt.text(casig), asigt.text(cgrup)};
+        m_lessons.push_back({cprof.current(), asigt.text(esSesion), asigt.whole(horas), 0, !asigt.text(ctarea).isEmpty()});
+        const quint64 key = keyOf(casig.current(), cgrup.current());
         auto chain = m_chainOf.find(key);
         if (chain == m_chainOf.end()) {
             m_chainOf.insert(key, {index, index});
@@ -29,25 +29,15 @@ LessonSlots::LessonSlots(DbfTable& asigt)
     }
 }
 
-std::vector<LessonSlots::Weekly> LessonSlots::weeklyHours() const
+LessonSlots::Result LessonSlots::take(int subject, int group, int teacher)
 {
-    std::vector<Weekly> all;
-    all.reserve(m_lessons.size());
-    for (const Lesson& lesson : m_lessons)
-        all.push_back({lesson.sesion, lesson.hours});
-    return all;
-}
-
-LessonSlots::Result LessonSlots::take(const QString& subject, const QString& group, const QString& teacher)
-{
-    // Both sides are read through DbfTable::text(), which leaves out the padding blanks.
-    const auto chain = m_chainOf.constFind({subject, group});
+    const auto chain = m_chainOf.constFind(keyOf(subject, group));
     if (chain == m_chainOf.cend())
         return {};
     const int first = chain->first;
-    const auto takeOne = [](Lesson& lesson, bool past) {
+    const auto takeOne = [](Lesson& lesson, int index, bool past) {
         ++lesson.taken;
-        return Result{lesson.sesion, past, lesson.task};
+        return Result{index, past, lesson.task};
     };
     // The teacher's own lessons, when there are any; otherwise all of them.
     int firstOfTeacher = -1;
@@ -58,14 +48,14 @@ LessonSlots::Result LessonSlots::take(const QString& subject, const QString& gro
         if (firstOfTeacher < 0)
             firstOfTeacher = i;
         if (lesson.taken < lesson.hours)
-            return takeOne(lesson, false);
+            return takeOne(lesson, i, false);
     }
     if (firstOfTeacher >= 0)
-        return takeOne(m_lessons[size_t(firstOfTeacher)], true);
+        return takeOne(m_lessons[size_t(firstOfTeacher)], firstOfTeacher, true);
     for (int i = first; i >= 0; i = m_lessons[size_t(i)].next)
         if (m_lessons[size_t(i)].taken < m_lessons[size_t(i)].hours)
-            return takeOne(m_lessons[size_t(i)], false);
-    return takeOne(m_lessons[size_t(first)], true);
+            return takeOne(m_lessons[size_t(i)], i, false);
+    return takeOne(m_lessons[size_t(first)], first, true);
 }
 
 } // namespace quintaro

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/byte_keys.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -31,13 +32,9 @@ public:
     // Room for `keys` keys: an index built from a table's rows is sized once.
     void reserve(qint64 keys) { m_firstRow.reserve(keys); }
     // Keeps `row` for `key` unless an earlier row has that key.
-    void add(const QByteArray& key, qint64 row)
-    {
-        if (!m_firstRow.contains(key))
-            m_firstRow.insert(key, row);
-    }
+    void add(QByteArrayView key, qint64 row) { m_firstRow.insert(key, row); }
     // The row of a key, or -1.
-    qint64 find(const QByteArray& key) const { return m_firstRow.value(key, -1); }
+    qint64 find(QByteArrayView key) const { return m_firstRow.find(key); }
 
     // One field's part of a key.
     static void appendPart(QByteArray& key, QByteArrayView part, bool several)
@@ -50,7 +47,7 @@ public:
 private:
     QString m_name;
     std::vector<int> m_fields;
-    QHash<QByteArray, qint64> m_firstRow;
+    ByteKeys m_firstRow;
     bool m_built = false;
 };
 

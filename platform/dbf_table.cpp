@@ -521,7 +521,7 @@ DbfIndex& DbfTable::builtIndex(int lookup)
     return index;
 }
 
-bool DbfTable::locateKey(const DbfIndex& index, const QByteArray& key)
+bool DbfTable::locateKey(const DbfIndex& index, QByteArrayView key)
 {
     const qint64 row = index.find(key);
     if (row < 0)
@@ -538,7 +538,7 @@ bool DbfTable::locateStored(int lookup, QByteArrayView stored)
     // Stored values are blank-padded, so trailing blanks cannot tell rows apart.
     while (!stored.isEmpty() && stored.back() == ' ')
         stored.chop(1);
-    return locateKey(index, QByteArray::fromRawData(stored.data(), stored.size()));
+    return locateKey(index, stored);
 }
 
 bool DbfTable::locate(const QString& fieldNames, const QStringList& values)

@@ -123,7 +123,7 @@ private:
     QByteArray keyOf(qint64 row, const std::vector<int>& fields) const;
     QByteArray keyPart(int field, const QString& value) const;
     dbf::DbfIndex& builtIndex(int lookup);
-    bool locateKey(const dbf::DbfIndex& index, const QByteArray& key);
+    bool locateKey(const dbf::DbfIndex& index, QByteArrayView key);
     void writeRaw(int field, QByteArrayView bytes, char pad, bool rightAlign);
     void requireWriting(int field) const;
     void requireRow() const;

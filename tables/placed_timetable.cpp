@@ -13,32 +13,66 @@ PlacedTimetable::PlacedTimetable(qsizetype expectedHours)
     m_clashes.reserve(size_t(expectedHours) * 3); // a teacher, a group and a room per hour
 }
 
+int PlacedTimetable::frameNumber(const QString& frame)
+{
+    auto it = m_frameNumbers.find(frame);
+    if (it == m_frameNumbers.end()) {
+        it = m_frameNumbers.insert(frame, int(m_frames.size()));
+        m_frames << frame;
+        m_frameRank.push_back(-1);
+    }
+    return *it;
+}
+
+int PlacedTimetable::lessonNumber(const QString& lesson)
+{
+    auto it = m_lessonNumbers.find(lesson);
+    if (it == m_lessonNumbers.end()) {
+        it = m_lessonNumbers.insert(lesson, int(m_lessons.size()));
+        m_lessons.push_back({lesson});
+    }
+    return *it;
+}
+
 void PlacedTimetable::addPeriod(const QString& frame, int day, int index, int from, int to, const QString& breakKind)
 {
-    m_periods.insert({frame, day, index}, Period{from, to, breakKind, -1, {}});
-    if (!m_frameRank.contains(frame))
-        m_frameRank.insert(frame, int(m_frameRank.size()));
+    const int number = frameNumber(frame);
+    m_periods.insert({number, day, index}, Period{from, to, breakKind, -1, {}});
+    if (m_frameRank[size_t(number)] < 0)
+        m_frameRank[size_t(number)] = m_framesAdded++;
 }
 
 std::vector<PlacedTimetable::PeriodOf> PlacedTimetable::periods() const
 {
-    std::vector<PeriodOf> all;
-    all.reserve(size_t(m_periods.size()));
-    for (auto it = m_periods.cbegin(); it != m_periods.cend(); ++it)
-        all.push_back({it.key().frame, it.key().day, it.key().index, it->breakKind.isEmpty(), it->listed});
-    const auto frameRank = [this](const QString& frame) { return m_frameRank.value(frame, int(m_frameRank.size())); };
-    std::sort(all.begin(), all.end(), [&](const PeriodOf& a, const PeriodOf& b) {
-        const auto ra = frameRank(a.frame), rb = frameRank(b.frame);
-        return std::tie(ra, a.frame, a.day, a.index) < std::tie(rb, b.frame, b.day, b.index);
+    struct Ranked {
+        int rank;
+        PeriodOf period;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(size_t(m_periods.size()));
+    for (auto it = m_periods.cbegin(); it != m_periods.cend(); ++it) {
+        const int rank = m_frameRank[size_t(it.key().frame)];
+        ranked.push_back({rank < 0 ? m_framesAdded : rank,
+                          {m_frames[it.key().frame], it.key().day, it.key().index, it->breakKind.isEmpty(), it->listed}});
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return std::tie(a.rank, a.period.frame, a.period.day, a.period.index)
+            < std::tie(b.rank, b.period.frame, b.period.day, b.period.index);
     });
+    std::vector<PeriodOf> all;
+    all.reserve(ranked.size());
+    for (Ranked& r : ranked)
+        all.push_back(std::move(r.period));
     return all;
 }
 
-void PlacedTimetable::expectHours(const QString& lesson, qint64 hours)
+void PlacedTimetable::expectHours(int lesson, qint64 hours)
 {
-    if (!m_expected.contains(lesson))
-        m_expectedOrder << lesson;
-    m_expected.insert(lesson, hours);
+    LessonHours& l = m_lessons[size_t(lesson)];
+    if (!l.expected)
+        m_expectedOrder.push_back(lesson);
+    l.expected = true;
+    l.hours = hours;
 }
 
 int PlacedTimetable::numberOf(QHash<QString, int>& numbers, const QString& name, QString (*who)(const QString&),
@@ -81,11 +115,11 @@ QString PlacedTimetable::when(const PlacedHour& hour)
         .arg(hour.frame.isEmpty() ? QString() : QStringLiteral(" (marco %1)").arg(hour.frame));
 }
 
-void PlacedTimetable::place(PlacedHour hour, std::span<const int> who, const QString& what, bool task)
+void PlacedTimetable::place(PlacedHour hour, int frame, int lesson, std::span<const int> who, const QString& what, bool task)
 {
-    auto period = m_periods.find({hour.frame, hour.day, hour.index});
+    auto period = m_periods.find({frame, hour.day, hour.index});
     if (period == m_periods.end())
-        period = m_periods.insert({hour.frame, hour.day, hour.index}, Period{-1, -1, {}, -1, {}, false});
+        period = m_periods.insert({frame, hour.day, hour.index}, Period{-1, -1, {}, -1, {}, false});
     if (period->whenNumber < 0) {
         period->when = when(hour);
         period->whenNumber = m_clashes.whenNumber(period->when);
@@ -100,7 +134,7 @@ void PlacedTimetable::place(PlacedHour hour, std::span<const int> who, const QSt
     if (!period->breakKind.isEmpty() && !task)
         m_inBreaks << QStringLiteral("%1 está en un tramo que no es lectivo («%2»): el %3")
                           .arg(what, period->breakKind, period->when);
-    ++m_placed[hour.lesson];
+    ++m_lessons[size_t(lesson)].placed;
     m_hours.push_back(std::move(hour));
     m_who.insert(m_who.end(), who.begin(), who.end());
     m_whoStart.push_back(m_who.size());
@@ -109,10 +143,10 @@ void PlacedTimetable::place(PlacedHour hour, std::span<const int> who, const QSt
 std::vector<PlacedTimetable::HoursProblem> PlacedTimetable::hoursProblems() const
 {
     std::vector<HoursProblem> found;
-    for (const QString& lesson : m_expectedOrder) {
-        const qint64 hours = m_expected.value(lesson), placed = m_placed.value(lesson);
-        if (placed != hours && hours > 0)
-            found.push_back({lesson, hours, placed});
+    for (const int number : m_expectedOrder) {
+        const LessonHours& l = m_lessons[size_t(number)];
+        if (l.placed != l.hours && l.hours > 0)
+            found.push_back({l.lesson, l.hours, l.placed});
     }
     return found;
 }

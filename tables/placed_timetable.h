@@ -26,8 +26,17 @@ public:
     void addPeriod(const QString& frame, int day, int index, int from, int to, const QString& breakKind = {});
     // The option groups of each whole group, by the names groupNumber is given.
     void setOptionGroups(const QHash<QString, QStringList>& optionsOf) { m_optionsOf = optionsOf; }
+    // Lessons and frames numbered once each, for the second form of place.
+    void reserveLessons(qsizetype count)
+    {
+        m_lessonNumbers.reserve(count);
+        m_lessons.reserve(size_t(count));
+    }
+    int lessonNumber(const QString& lesson);
+    int frameNumber(const QString& frame);
     // A lesson's weekly hours, in the order its problems are told.
-    void expectHours(const QString& lesson, qint64 hours);
+    void expectHours(const QString& lesson, qint64 hours) { expectHours(lessonNumber(lesson), hours); }
+    void expectHours(int lesson, qint64 hours);
 
     // Who the check names, numbered once each: "el profesor …", "el grupo …", "el aula …".
     int teacherNumber(const QString& name);
@@ -36,7 +45,14 @@ public:
 
     // `hour` placed for everyone in `who` (numbers from above; a whole group's option groups with
     // it); `what` names it in the findings ("sesión 101"); a task (a guardia) may stand in a break.
-    void place(PlacedHour hour, std::span<const int> who, const QString& what, bool task);
+    void place(PlacedHour hour, std::span<const int> who, const QString& what, bool task)
+    {
+        const int frame = frameNumber(hour.frame), lesson = lessonNumber(hour.lesson);
+        place(std::move(hour), frame, lesson, who, what, task);
+    }
+    // The same with the hour's frame and lesson given by their numbers, as the import places a
+    // district's hundred thousand hours.
+    void place(PlacedHour hour, int frame, int lesson, std::span<const int> who, const QString& what, bool task);
 
     const std::vector<PlacedHour>& hours() const { return m_hours; }
     // Who hours()[n] was placed for: the numbers given to place (not their option groups).
@@ -85,8 +101,7 @@ public:
 
 private:
     struct PeriodKey {
-        QString frame;
-        int day, index;
+        int frame, day, index;
         friend bool operator==(const PeriodKey&, const PeriodKey&) = default;
         friend size_t qHash(const PeriodKey& k, size_t seed = 0) { return qHashMulti(seed, k.frame, k.day, k.index); }
     };
@@ -108,9 +123,18 @@ private:
     std::vector<std::pair<Kind, QString>> m_whoKinds; // by who number
     std::vector<int> m_who; // every hour's who, one after the other
     std::vector<size_t> m_whoStart{0}; // where each hour's begin in m_who, and past the last
-    QHash<QString, int> m_frameRank; // each frame by the order its first period was added
-    QStringList m_expectedOrder;
-    QHash<QString, qint64> m_expected, m_placed;
+    QHash<QString, int> m_frameNumbers; // in the order first added or placed
+    QStringList m_frames;
+    std::vector<int> m_frameRank; // by number: the order its first period was added, or -1
+    int m_framesAdded = 0;
+    struct LessonHours {
+        QString lesson;
+        qint64 hours = 0, placed = 0;
+        bool expected = false;
+    };
+    QHash<QString, int> m_lessonNumbers;
+    std::vector<LessonHours> m_lessons; // by number
+    std::vector<int> m_expectedOrder; // lesson numbers, each once, in the order first expected
     QStringList m_inBreaks;
 };
 

@@ -63,37 +63,53 @@ const std::vector<SlotClashes::Overlap>& SlotClashes::overlaps() const
     for (const Placed& p : m_placed)
         byGroup[next[size_t(p.group)]++] = &p;
 
+    // Slots of one period together (in the order placed), then joined with any other period they
+    // overlap in clock time. A person has a few periods a day: lists are enough, kept from one
+    // who and day to the next, and the joined slots listed only where two or more meet.
+    std::vector<int> periodWhen, periodOf;
+    std::vector<const Placed*> periodFirst;
+    std::vector<size_t> periodCount, members;
+    std::vector<char> taken;
     for (size_t g = 0; g < m_whoOfGroup.size(); ++g) {
-        // Slots of one period together (in the order placed), then joined with any other period
-        // they overlap in clock time. A person has a few periods a day: a list is enough.
-        std::vector<std::vector<const Placed*>> periods;
-        std::vector<int> periodWhen;
+        periodWhen.clear();
+        periodFirst.clear();
+        periodCount.clear();
+        periodOf.clear();
         for (size_t i = start[g]; i < start[g + 1]; ++i) {
             const Placed* p = byGroup[i];
-            const auto found = std::find(periodWhen.begin(), periodWhen.end(), p->when);
-            if (found == periodWhen.end()) {
+            const size_t period = size_t(std::find(periodWhen.begin(), periodWhen.end(), p->when) - periodWhen.begin());
+            if (period == periodWhen.size()) {
                 periodWhen.push_back(p->when);
-                periods.push_back({p});
-            } else {
-                periods[size_t(found - periodWhen.begin())].push_back(p);
+                periodFirst.push_back(p);
+                periodCount.push_back(0);
             }
+            ++periodCount[period];
+            periodOf.push_back(int(period));
         }
-        std::vector<bool> taken(periods.size(), false);
+        taken.assign(periodWhen.size(), 0);
         const int who = m_whoOfGroup[g];
-        for (size_t i = 0; i < periods.size(); ++i) {
+        for (size_t i = 0; i < periodWhen.size(); ++i) {
             if (taken[i])
                 continue;
-            std::vector<const Placed*> together = periods[i];
-            for (size_t j = i + 1; j < periods.size(); ++j) {
-                const Placed* a = periods[i].front();
-                const Placed* b = periods[j].front();
+            members.assign(1, i);
+            size_t count = periodCount[i];
+            for (size_t j = i + 1; j < periodWhen.size(); ++j) {
+                const Placed* a = periodFirst[i];
+                const Placed* b = periodFirst[j];
                 if (!taken[j] && overlap(a->from, a->to, b->from, b->to)) {
-                    taken[j] = true;
-                    together.insert(together.end(), periods[j].begin(), periods[j].end());
+                    taken[j] = 1;
+                    members.push_back(j);
+                    count += periodCount[j];
                 }
             }
-            if (together.size() < 2)
+            if (count < 2)
                 continue;
+            std::vector<const Placed*> together;
+            together.reserve(count);
+            for (const size_t m : members)
+                for (size_t k = 0; k < periodOf.size(); ++k)
+                    if (size_t(periodOf[k]) == m)
+                        together.push_back(byGroup[start[g] + k]);
             for (const Placed* p : together)
                 m_clashing.insert(m_whos[who] + u'\n' + m_whens[p->when]);
             m_clashingWho.insert(m_whos[who]);

@@ -2,12 +2,14 @@
 #include "platform/dbf_table.h"
 #include "platform/error.h"
 #include "platform/file_lock.h"
+#include "platform/text_numbers.h"
 #include "test_support.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -480,6 +482,36 @@ TEST_F(Dbase, RecordLocksOfAnotherProgramAreHonoured)
     EXPECT_FALSE(isHeldByAnother(path("SOLUC.DBF")));
     DbfTable reopened(path("SOLUC.DBF"), DbfTable::Access::Exclusive);
 #endif
+}
+
+// A field read as numbered texts: each row's number stands for exactly its text(), whatever the
+// stored bytes (padding, letter case, a character of the code page, hundreds of codes over the
+// first table size), and numbers and other fields share one numbering.
+TEST_F(Dbase, FieldTextsNumberEachRowsTextOnce)
+{
+    DbfTable::create(path(), {{QStringLiteral("COD"), FieldKind::String, 10}, {QStringLiteral("N"), FieldKind::Integer, 0}});
+    DbfTable t(path(), DbfTable::Access::Shared);
+    QStringList codes = {QStringLiteral("ABC"), QStringLiteral("abc"), QStringLiteral("Teatro en "),
+                         QStringLiteral("Teatro en"), QStringLiteral(" X"), QStringLiteral("X"),
+                         QStringLiteral("Ñandú"), QString(), QStringLiteral("7")};
+    for (int i = 0; i < 300; ++i)
+        codes << QStringLiteral("C%1").arg(i * 7919 % 1000);
+    for (int round = 0; round < 2; ++round)
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            t.append();
+            t.setText(0, codes[i]);
+            t.setInteger(1, i % 10);
+            t.post();
+        }
+    TextNumbers numbers;
+    FieldTexts cod(t, 0, numbers), n(t, 1, numbers);
+    QSet<QString> distinct;
+    for (t.first(); !t.eof(); t.next()) {
+        EXPECT_EQ(numbers.text(cod.current()), t.text(0));
+        EXPECT_EQ(numbers.text(n.current()), t.text(1));
+        distinct << t.text(0) << t.text(1);
+    }
+    EXPECT_EQ(numbers.count(), distinct.size()); // one number per text: "7" and 7 share theirs
 }
 
 // Appended rows wait in memory and reach the file 4096 at a time (with the header counting them),

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/byte_keys.h"
+#include "platform/dbf_table.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace quintaro {
+
+// Numbers each distinct text once, in the order first seen, so that what is looked up by text
+// afterwards is kept and compared as integers.
+class TextNumbers {
+public:
+    void reserve(qsizetype count)
+    {
+        m_numbers.reserve(count);
+        m_texts.reserve(size_t(count));
+    }
+    int numberOf(const QString& text);
+    // -1 when the text has no number yet.
+    int find(const QString& text) const { return m_numbers.value(text, -1); }
+    const QString& text(int number) const { return m_texts[size_t(number)]; }
+    int count() const { return int(m_texts.size()); }
+
+private:
+    QHash<QString, int> m_numbers;
+    std::vector<QString> m_texts;
+};
+
+// One field of a table read as numbered texts, the same as numbering its text() row by row. A
+// school's tables repeat a few thousand codes over a hundred thousand rows: each distinct stored
+// form of a character field is decoded and numbered once (the same stored bytes always read as the
+// same text), and later rows only hash their bytes.
+class FieldTexts {
+public:
+    FieldTexts(const DbfTable& table, int field, TextNumbers& numbers);
+    // The number of the current row's text.
+    int current();
+    const QString& text(int number) const { return m_numbers.text(number); }
+
+private:
+    const DbfTable& m_table;
+    int m_field;
+    TextNumbers& m_numbers;
+    bool m_character;
+    ByteKeys m_stored; // stored form to text number
+};
+
+} // namespace quintaro
