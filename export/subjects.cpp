@@ -12,10 +12,11 @@ const tables::Asignomt kTable;
 void addRow(ExportReport& report, SubjectLists& lists, CodeOfText& produced, DbfTable& table, QByteArrayView text,
             bool isTask)
 {
-    const QString name = QString::fromUtf8(trimmedBytes(text));
-    const QString prefix = text::left(name, kCodeLength);
-    if (lists.nombresVistos.contains(name))
+    const QByteArrayView trimmed = trimmedBytes(text);
+    if (lists.nombresVistos.contains(trimmed)) // most of a district's subject elements repeat a name
         return;
+    const QString name = QString::fromUtf8(trimmed);
+    const QString prefix = text::left(name, kCodeLength);
     lists.nombresVistos.add(name);
     const QString code = lists.codigosUsados.assign(prefix);
     noteChangedCode(report, name, prefix, code, kTable.name() + QStringLiteral(".COD"));

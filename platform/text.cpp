@@ -123,4 +123,32 @@ QString withFullStop(const QString& message)
     return message + u'.';
 }
 
+QByteArrayView CaselessList::folded(const QString& s) const
+{
+    m_key.resize(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c >= 0x80) {
+            m_key = s.toCaseFolded().toUtf8();
+            return m_key;
+        }
+        m_key[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return m_key;
+}
+
+QByteArrayView CaselessList::folded(QByteArrayView utf8) const
+{
+    m_key.resize(utf8.size());
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (quint8(c) >= 0x80) {
+            m_key = QString::fromUtf8(utf8).toCaseFolded().toUtf8();
+            return m_key;
+        }
+        m_key[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    }
+    return m_key;
+}
+
 } // namespace quintaro::text

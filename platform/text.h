@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/byte_keys.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -37,16 +39,22 @@ QString csvField(const QString& value);
 QString csvRow(const QStringList& cells);
 
 // A string list whose membership ignores letter case by Unicode case folding:
-// 'Coro' matches 'CORO', 'Í' matches 'í', 'a' does not match 'á'.
+// 'Coro' matches 'CORO', 'Í' matches 'í', 'a' does not match 'á'. Kept as the folded texts' UTF-8,
+// an ASCII text folded without a QString: the export asks it for every name of a district.
 class CaselessList {
 public:
-    bool contains(const QString& s) const { return m_folded.contains(s.toCaseFolded()); }
-    void add(const QString& s) { m_folded.insert(s.toCaseFolded()); }
+    bool contains(const QString& s) const { return m_folded.find(folded(s)) >= 0; }
+    bool contains(QByteArrayView utf8) const { return m_folded.find(folded(utf8)) >= 0; }
+    void add(const QString& s) { m_folded.insert(folded(s), 0); }
     qsizetype size() const { return m_folded.size(); }
     void clear() { m_folded.clear(); }
 
 private:
-    QSet<QString> m_folded;
+    QByteArrayView folded(const QString& s) const;
+    QByteArrayView folded(QByteArrayView utf8) const;
+
+    ByteKeys m_folded;
+    mutable QByteArray m_key; // the last folded text, reused
 };
 
 } // namespace quintaro::text

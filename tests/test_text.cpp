@@ -98,9 +98,17 @@ TEST(Text, CaselessListFoldsCaseButKeepsAccents)
     list.add(QStringLiteral("CORO"));
     list.add(QStringLiteral("Í"));
     list.add(QStringLiteral("a"));
+    list.add(QStringLiteral("\u212A")); // the Kelvin sign folds to 'k'
     EXPECT_TRUE(list.contains(QStringLiteral("Coro")));
     EXPECT_TRUE(list.contains(QStringLiteral("í")));
     EXPECT_FALSE(list.contains(QStringLiteral("á")));
+    EXPECT_FALSE(list.contains(QStringLiteral("Cor")));
+    // Text given as UTF-8 bytes folds the same way, ASCII or not.
+    EXPECT_TRUE(list.contains(QByteArrayView("coro")));
+    EXPECT_TRUE(list.contains(QByteArrayView("\xc3\x8d"))); // Í
+    EXPECT_TRUE(list.contains(QByteArrayView("K")));
+    EXPECT_TRUE(list.contains(QStringLiteral("k")));
+    EXPECT_EQ(list.size(), 4);
 }
 
 TEST(CodePages, FixedTablesAgreeWithIcu)
