@@ -6,12 +6,25 @@ namespace quintaro {
 
 quint64 ByteKeys::hashOf(QByteArrayView key)
 {
-    // FNV-1a, then mixed so that the low bits, which pick the slot, depend on every byte.
-    quint64 hash = 14695981039346656037ull;
-    for (const char c : key)
-        hash = (hash ^ quint8(c)) * 1099511628211ull;
-    hash ^= hash >> 29;
-    return hash;
+    // Eight bytes at a time, each word multiplied in and folded, then the whole mixed so that the
+    // low bits, which pick the slot, depend on every byte.
+    quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(key.size());
+    const char* p = key.data();
+    qsizetype left = key.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    }
+    if (left > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, p, size_t(left));
+        hash = (hash ^ word) * 0x94D049BB133111EBull;
+        hash ^= hash >> 31;
+    }
+    hash *= 0xBF58476D1CE4E5B9ull;
+    return hash ^ (hash >> 29);
 }
 
 void ByteKeys::reserve(qsizetype count)

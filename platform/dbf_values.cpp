@@ -142,7 +142,11 @@ QByteArray integerDigits(qint64 value, int width)
 
 QByteArray decimalDigits(double value, int decimals, int width)
 {
-    const QByteArray digits = QByteArray::number(value, 'f', decimals);
+    // Whole numbers (hours, counts) written without the general formatter, to the same digits.
+    const bool whole = value == std::floor(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value));
+    QByteArray digits = whole ? QByteArray::number(qint64(value)) : QByteArray::number(value, 'f', decimals);
+    if (whole && decimals > 0)
+        digits.append('.').append(decimals, '0');
     return digits.size() <= width ? digits : QByteArray(width, '*');
 }
 

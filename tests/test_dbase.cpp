@@ -1,5 +1,6 @@
 #include "platform/dbf_header.h"
 #include "platform/dbf_table.h"
+#include "platform/dbf_values.h"
 #include "platform/error.h"
 #include "platform/file_lock.h"
 #include "platform/text_numbers.h"
@@ -106,6 +107,17 @@ TEST_F(Dbase, EmptyTableHasHeaderTerminatorAndEndOfFile)
     EXPECT_EQ(bytes.at(bytes.size() - 2), 0x0D);
     EXPECT_EQ(bytes.at(bytes.size() - 1), 0x1A);
     EXPECT_EQ(fieldNames(path()), (QStringList{"NOMBRE", "ACTIVO", "NUMERO", "HORAS", "ES_GENERICA"}));
+}
+
+// Numbers as a numeric field stores them: whole numbers take a shorter way to the same digits as
+// any other value, negative zero and numbers past 15 digits included; too wide, stars.
+TEST(DbaseValues, DecimalDigitsOfWholeAndOtherNumbers)
+{
+    for (const double value : {0.0, -0.0, 3.0, -3.0, 2.5, -2.5, 123456789012345.0, 1e15, -1e16, 0.125})
+        for (const int decimals : {0, 2, 4})
+            EXPECT_EQ(dbf::decimalDigits(value, decimals, 40), QByteArray::number(value, 'f', decimals))
+                << value << " " << decimals;
+    EXPECT_EQ(dbf::decimalDigits(12345.0, 2, 6), QByteArray("******"));
 }
 
 TEST_F(Dbase, EveryFieldKindRoundTrips)
