@@ -4,12 +4,10 @@ namespace quintaro {
 
 int TextNumbers::numberOf(const QString& text)
 {
-    auto it = m_numbers.find(text);
-    if (it == m_numbers.end()) {
-        it = m_numbers.insert(text, int(m_texts.size()));
+    const int number = int(m_numbers.insert(keyOf(text), qint64(m_texts.size())));
+    if (number == int(m_texts.size()))
         m_texts.push_back(text);
-    }
-    return *it;
+    return number;
 }
 
 FieldTexts::FieldTexts(const DbfTable& table, int field, TextNumbers& numbers)

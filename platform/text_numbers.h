@@ -4,7 +4,6 @@
 #include "platform/dbf_table.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -12,7 +11,8 @@
 namespace quintaro {
 
 // Numbers each distinct text once, in the order first seen, so that what is looked up by text
-// afterwards is kept and compared as integers.
+// afterwards is kept and compared as integers. Texts are keyed by their UTF-16 bytes in the flat
+// byte-keyed table, which hashes them far faster than a QHash of QString.
 class TextNumbers {
 public:
     void reserve(qsizetype count)
@@ -22,12 +22,17 @@ public:
     }
     int numberOf(const QString& text);
     // -1 when the text has no number yet.
-    int find(const QString& text) const { return m_numbers.value(text, -1); }
+    int find(const QString& text) const { return int(m_numbers.find(keyOf(text))); }
     const QString& text(int number) const { return m_texts[size_t(number)]; }
     int count() const { return int(m_texts.size()); }
 
 private:
-    QHash<QString, int> m_numbers;
+    static QByteArrayView keyOf(const QString& text)
+    {
+        return QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+    }
+
+    ByteKeys m_numbers;
     std::vector<QString> m_texts;
 };
 

@@ -15,23 +15,18 @@ PlacedTimetable::PlacedTimetable(qsizetype expectedHours)
 
 int PlacedTimetable::frameNumber(const QString& frame)
 {
-    auto it = m_frameNumbers.find(frame);
-    if (it == m_frameNumbers.end()) {
-        it = m_frameNumbers.insert(frame, int(m_frames.size()));
-        m_frames << frame;
+    const int number = m_frames.numberOf(frame);
+    if (size_t(number) == m_frameRank.size())
         m_frameRank.push_back(-1);
-    }
-    return *it;
+    return number;
 }
 
 int PlacedTimetable::lessonNumber(const QString& lesson)
 {
-    auto it = m_lessonNumbers.find(lesson);
-    if (it == m_lessonNumbers.end()) {
-        it = m_lessonNumbers.insert(lesson, int(m_lessons.size()));
-        m_lessons.push_back({lesson});
-    }
-    return *it;
+    const int number = m_lessonNames.numberOf(lesson);
+    if (size_t(number) == m_lessons.size())
+        m_lessons.push_back({});
+    return number;
 }
 
 void PlacedTimetable::addPeriod(const QString& frame, int day, int index, int from, int to, const QString& breakKind)
@@ -53,7 +48,7 @@ std::vector<PlacedTimetable::PeriodOf> PlacedTimetable::periods() const
     for (auto it = m_periods.cbegin(); it != m_periods.cend(); ++it) {
         const int rank = m_frameRank[size_t(it.key().frame)];
         ranked.push_back({rank < 0 ? m_framesAdded : rank,
-                          {m_frames[it.key().frame], it.key().day, it.key().index, it->breakKind.isEmpty(), it->listed}});
+                          {m_frames.text(it.key().frame), it.key().day, it.key().index, it->breakKind.isEmpty(), it->listed}});
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         return std::tie(a.rank, a.period.frame, a.period.day, a.period.index)
@@ -75,29 +70,32 @@ void PlacedTimetable::expectHours(int lesson, qint64 hours)
     l.hours = hours;
 }
 
-int PlacedTimetable::numberOf(QHash<QString, int>& numbers, const QString& name, QString (*who)(const QString&),
-                              Kind kind)
+int PlacedTimetable::numberOf(TextNumbers& names, std::vector<int>& whoOf, const QString& name,
+                              QString (*who)(const QString&), Kind kind)
 {
-    auto it = numbers.find(name);
-    if (it == numbers.end()) {
-        const int number = m_clashes.whoNumber(who(name));
-        it = numbers.insert(name, number);
-        if (size_t(number) >= m_optionNumbers.size()) {
-            m_optionNumbers.resize(size_t(number) + 1);
-            m_whoKinds.resize(size_t(number) + 1);
-        }
-        m_whoKinds[size_t(number)] = {kind, name};
+    const int known = names.numberOf(name);
+    if (size_t(known) < whoOf.size())
+        return whoOf[size_t(known)];
+    const int number = m_clashes.whoNumber(who(name));
+    whoOf.push_back(number);
+    if (size_t(number) >= m_optionNumbers.size()) {
+        m_optionNumbers.resize(size_t(number) + 1);
+        m_whoKinds.resize(size_t(number) + 1);
     }
-    return *it;
+    m_whoKinds[size_t(number)] = {kind, name};
+    return number;
 }
 
-int PlacedTimetable::teacherNumber(const QString& name) { return numberOf(m_teachers, name, teacherWho, Kind::Teacher); }
-int PlacedTimetable::roomNumber(const QString& name) { return numberOf(m_rooms, name, roomWho, Kind::Room); }
+int PlacedTimetable::teacherNumber(const QString& name)
+{
+    return numberOf(m_teachers, m_whoOfTeacher, name, teacherWho, Kind::Teacher);
+}
+int PlacedTimetable::roomNumber(const QString& name) { return numberOf(m_rooms, m_whoOfRoom, name, roomWho, Kind::Room); }
 
 int PlacedTimetable::groupNumber(const QString& name)
 {
-    const bool known = m_groups.contains(name);
-    const int number = numberOf(m_groups, name, groupWho, Kind::Group);
+    const bool known = m_groups.find(name) >= 0;
+    const int number = numberOf(m_groups, m_whoOfGroup, name, groupWho, Kind::Group);
     if (!known) {
         std::vector<int> options;
         for (const QString& option : m_optionsOf.value(name))
@@ -146,7 +144,7 @@ std::vector<PlacedTimetable::HoursProblem> PlacedTimetable::hoursProblems() cons
     for (const int number : m_expectedOrder) {
         const LessonHours& l = m_lessons[size_t(number)];
         if (l.placed != l.hours && l.hours > 0)
-            found.push_back({l.lesson, l.hours, l.placed});
+            found.push_back({m_lessonNames.text(number), l.hours, l.placed});
     }
     return found;
 }

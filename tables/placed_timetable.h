@@ -29,7 +29,7 @@ public:
     // Lessons and frames numbered once each, for the second form of place.
     void reserveLessons(qsizetype count)
     {
-        m_lessonNumbers.reserve(count);
+        m_lessonNames.reserve(count);
         m_lessons.reserve(size_t(count));
     }
     int lessonNumber(const QString& lesson);
@@ -112,27 +112,27 @@ private:
         QString when;
         bool listed = true;
     };
-    int numberOf(QHash<QString, int>& numbers, const QString& name, QString (*who)(const QString&), Kind kind);
+    // Who `name` is among `names`, numbered once as the clash check numbers who.
+    int numberOf(TextNumbers& names, std::vector<int>& whoOf, const QString& name, QString (*who)(const QString&), Kind kind);
 
     SlotClashes m_clashes;
     std::vector<PlacedHour> m_hours;
     QHash<PeriodKey, Period> m_periods;
     QHash<QString, QStringList> m_optionsOf;
-    QHash<QString, int> m_teachers, m_groups, m_rooms;
+    TextNumbers m_teachers, m_groups, m_rooms;
+    std::vector<int> m_whoOfTeacher, m_whoOfGroup, m_whoOfRoom; // by name number
     std::vector<std::vector<int>> m_optionNumbers; // by who number: a whole group's option groups
     std::vector<std::pair<Kind, QString>> m_whoKinds; // by who number
     std::vector<int> m_who; // every hour's who, one after the other
     std::vector<size_t> m_whoStart{0}; // where each hour's begin in m_who, and past the last
-    QHash<QString, int> m_frameNumbers; // in the order first added or placed
-    QStringList m_frames;
+    TextNumbers m_frames; // in the order first added or placed
     std::vector<int> m_frameRank; // by number: the order its first period was added, or -1
     int m_framesAdded = 0;
     struct LessonHours {
-        QString lesson;
         qint64 hours = 0, placed = 0;
         bool expected = false;
     };
-    QHash<QString, int> m_lessonNumbers;
+    TextNumbers m_lessonNames;
     std::vector<LessonHours> m_lessons; // by number
     std::vector<int> m_expectedOrder; // lesson numbers, each once, in the order first expected
     QStringList m_inBreaks;

@@ -8,16 +8,6 @@
 
 namespace quintaro {
 
-int SlotClashes::numberOf(QHash<QString, int>& numbers, QStringList& texts, const QString& text)
-{
-    auto it = numbers.find(text);
-    if (it == numbers.end()) {
-        it = numbers.insert(text, int(texts.size()));
-        texts << text;
-    }
-    return *it;
-}
-
 void SlotClashes::place(const QString& who, const QString& code, const ClockSlot& at, const QString& what)
 {
     if (!text::trimmed(code).isEmpty())
@@ -111,8 +101,8 @@ const std::vector<SlotClashes::Overlap>& SlotClashes::overlaps() const
                     if (size_t(periodOf[k]) == m)
                         together.push_back(byGroup[start[g] + k]);
             for (const Placed* p : together)
-                m_clashing.insert(m_whos[who] + u'\n' + m_whens[p->when]);
-            m_clashingWho.insert(m_whos[who]);
+                m_clashing.insert(m_whos.text(who) + u'\n' + m_whens.text(p->when));
+            m_clashingWho.insert(m_whos.text(who));
             m_overlaps->push_back({who, std::move(together)});
         }
     }
@@ -125,12 +115,12 @@ QStringList SlotClashes::found() const
     for (const Overlap& o : overlaps()) {
         QStringList whens, whats;
         for (const Placed* p : o.placed) {
-            if (!whens.contains(m_whens[p->when]))
-                whens << m_whens[p->when];
+            if (!whens.contains(m_whens.text(p->when)))
+                whens << m_whens.text(p->when);
             whats << p->what;
         }
         sentences << QStringLiteral("%1 está en %2 sitios a la vez el %3: %4")
-                         .arg(m_whos[o.who])
+                         .arg(m_whos.text(o.who))
                          .arg(o.placed.size())
                          .arg(whens.join(QStringLiteral(" y el ")), whats.join(QStringLiteral(", ")));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text_numbers.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -29,8 +31,8 @@ public:
     void place(const QString& who, const QString& code, const ClockSlot& at, const QString& what);
     // The same for many placements: who and the period told (`at.when`) are numbered once each
     // by the caller, and every placement is of somebody.
-    int whoNumber(const QString& who) { return numberOf(m_whoNumbers, m_whos, who); }
-    int whenNumber(const QString& when) { return numberOf(m_whenNumbers, m_whens, when); }
+    int whoNumber(const QString& who) { return m_whos.numberOf(who); }
+    int whenNumber(const QString& when) { return m_whens.numberOf(when); }
     void place(int who, int when, const ClockSlot& at, const QString& what);
     // Room for `count` placements.
     void reserve(size_t count) { m_placed.reserve(count); }
@@ -55,10 +57,8 @@ private:
         std::vector<const Placed*> placed;
     };
     const std::vector<Overlap>& overlaps() const;
-    static int numberOf(QHash<QString, int>& numbers, QStringList& texts, const QString& text);
 
-    QHash<QString, int> m_whoNumbers, m_whenNumbers;
-    QStringList m_whos, m_whens;
+    TextNumbers m_whos, m_whens;
     // Who and day, numbered in the order first placed: per who, its days and their numbers.
     std::vector<std::vector<std::pair<qint64, int>>> m_groupsOfWho;
     std::vector<int> m_whoOfGroup;
