@@ -81,19 +81,13 @@ class SolucRows {
 public:
     SolucRows(ImportTables& tables, const OriginalNames& names, PlacedTimetable& placed, ImportReport& report)
         : m_soluc(tables.soluc), m_rooms(tables.rooms), m_periods(tables.periods), m_names(names),
-          m_placed(placed), m_report(report), m_lessons(tables.lessons, m_codes),
-          m_asig(m_soluc, columnOf(m_soluc, S(), S().ASIG), m_codes),
-          m_codgrupo(m_soluc, columnOf(m_soluc, S(), S().CODGRUPO), m_codes),
-          m_prof(m_soluc, columnOf(m_soluc, S(), S().PROF), m_codes),
-          m_aula(m_soluc, columnOf(m_soluc, S(), S().AULA), m_codes),
-          m_marco(m_soluc, columnOf(m_soluc, S(), S().MARCO), m_codes)
+          m_placed(placed), m_report(report), m_lessons(tables.lessons, m_codes), m_col(solucColumns(m_soluc)),
+          m_asig(m_soluc, m_col.asig, m_codes), m_codgrupo(m_soluc, m_col.codgrupo, m_codes),
+          m_prof(m_soluc, m_col.prof, m_codes), m_aula(m_soluc, m_col.aula, m_codes),
+          m_marco(m_soluc, m_col.marco, m_codes)
     {
         static const tables::Aulat A;
         static const tables::Diashorast D;
-        // Every field is looked up before the first row, so a SOLUC of another layout is refused
-        // whole.
-        m_dia = columnOf(m_soluc, S(), S().DIA);
-        m_hora = columnOf(m_soluc, S(), S().HORA);
         m_marcoxml = columnOf(m_periods, D, D.MARCOXML);
         m_esGenerica = columnOf(m_rooms, A, A.ES_GENERICA);
         m_roomName = columnOf(m_rooms, A, A.NOMBRE);
@@ -114,7 +108,7 @@ public:
     void forEachHour(Place place)
     {
         for (m_soluc.first(); !m_soluc.eof(); m_soluc.next()) {
-            const qint64 dia = m_soluc.whole(m_dia);
+            const qint64 dia = m_soluc.whole(m_col.dia);
             if (dia == 0)
                 ++m_report.unplacedRows;
             else
@@ -123,10 +117,22 @@ public:
     }
 
 private:
-    static const tables::Soluc& S()
+    struct Columns {
+        int dia, marco, hora, aula, asig, codgrupo, prof;
+    };
+    // Every field is looked up before the first row, so a SOLUC of another layout is refused whole.
+    static Columns solucColumns(const DbfTable& soluc)
     {
-        static const tables::Soluc soluc;
-        return soluc;
+        static const tables::Soluc S;
+        Columns c;
+        c.dia = columnOf(soluc, S, S.DIA);
+        c.marco = columnOf(soluc, S, S.MARCO);
+        c.hora = columnOf(soluc, S, S.HORA);
+        c.aula = columnOf(soluc, S, S.AULA);
+        c.asig = columnOf(soluc, S, S.ASIG);
+        c.codgrupo = columnOf(soluc, S, S.CODGRUPO);
+        c.prof = columnOf(soluc, S, S.PROF);
+        return c;
     }
 
     // What a code stands for, worked out when first read.
@@ -153,7 +159,7 @@ private:
     {
         PlacedHour hour;
         hour.day = day;
-        hour.index = int(m_soluc.whole(m_hora));
+        hour.index = int(m_soluc.whole(m_col.hora));
         const int marco = m_marco.current(), aula = m_aula.current(), subject = m_asig.current(),
                   group = m_codgrupo.current(), teacher = m_prof.current();
         const int frame = frameOf(marco).frame;
@@ -302,12 +308,13 @@ private:
     ImportReport& m_report;
     TextNumbers m_codes;
     LessonSlots m_lessons;
+    const Columns m_col;
     FieldTexts m_asig, m_codgrupo, m_prof, m_aula, m_marco;
     std::vector<LessonOf> m_lessonOf; // by place in ASIGT
     std::vector<Code> m_teacherCodes, m_groupCodes, m_frameCodes, m_roomCodes; // by code number
     std::vector<int> m_who;
     int m_noLesson = -1;
-    int m_dia, m_hora, m_marcoxml, m_esGenerica, m_roomName;
+    int m_marcoxml, m_esGenerica, m_roomName;
     int m_periodByFrame, m_roomByCode;
     QString m_genericName;
 };
