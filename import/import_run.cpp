@@ -207,14 +207,6 @@ private:
             m_who.push_back(who);
     }
 
-    // Codes are read from different fields into one numbering, so each kind has its own table.
-    Code& kindOf(std::vector<Code>& codes, int code)
-    {
-        if (size_t(code) >= codes.size())
-            codes.resize(size_t(m_codes.count()));
-        return codes[size_t(code)];
-    }
-
     int noLessonNumber()
     {
         if (m_noLesson < 0)
@@ -222,30 +214,37 @@ private:
         return m_noLesson;
     }
 
-    const Code& teacherOf(int code)
+    // `code` of one kind, `work` telling what it stands for the first time it is met.
+    template <typename Work>
+    const Code& worked(std::vector<Code>& kind, int code, Work work)
     {
-        Code& c = kindOf(m_teacherCodes, code);
+        if (size_t(code) >= kind.size())
+            kind.resize(size_t(m_codes.count())); // codes are read from several fields into one numbering
+        Code& c = kind[size_t(code)];
         if (!c.known) {
             c.known = true;
-            const QString& text = m_codes.text(code);
-            c.teacher = m_names.teacherOfCode.value(text, text);
-            c.teacherWho = text::trimmed(text).isEmpty() ? -1 : m_placed.teacherNumber(m_names.teacher(text));
+            work(c, m_codes.text(code));
         }
         return c;
+    }
+
+    const Code& teacherOf(int code)
+    {
+        return worked(m_teacherCodes, code, [this](Code& c, const QString& text) {
+            c.teacher = m_names.teacherOfCode.value(text, text);
+            c.teacherWho = text::trimmed(text).isEmpty() ? -1 : m_placed.teacherNumber(m_names.teacher(text));
+        });
     }
     const Code& groupOf(int code)
     {
-        Code& c = kindOf(m_groupCodes, code);
-        if (!c.known) {
-            c.known = true;
-            const QString& text = m_codes.text(code);
+        return worked(m_groupCodes, code, [this](Code& c, const QString& text) {
             c.groupWho = text::trimmed(text).isEmpty() ? -1 : m_placed.groupNumber(text);
-        }
-        return c;
+        });
     }
+    // A named room's number for the clash check, given when the room is first someone's.
     int roomWho(int code)
     {
-        Code& c = kindOf(m_roomCodes, code);
+        Code& c = m_roomCodes[size_t(code)]; // roomOf has met it
         if (c.roomWho < 0)
             c.roomWho = m_placed.roomNumber(c.roomName);
         return c.roomWho;
@@ -273,22 +272,16 @@ private:
     // The document's frame of a MARCO code, empty when no period has it.
     const Code& frameOf(int code)
     {
-        Code& c = kindOf(m_frameCodes, code);
-        if (!c.known) {
-            c.known = true;
-            c.frameName = m_periods.locate(m_periodByFrame, {m_codes.text(code)}) ? m_periods.text(m_marcoxml) : QString();
+        return worked(m_frameCodes, code, [this](Code& c, const QString& marco) {
+            c.frameName = m_periods.locate(m_periodByFrame, {marco}) ? m_periods.text(m_marcoxml) : QString();
             c.frame = m_placed.frameNumber(c.frameName);
-        }
-        return c;
+        });
     }
 
     // A blank AULA is the generic room; a named room's code, the document's name for it.
     const Code& roomOf(int code)
     {
-        Code& c = kindOf(m_roomCodes, code);
-        if (!c.known) {
-            c.known = true;
-            const QString& aula = m_codes.text(code);
+        return worked(m_roomCodes, code, [this](Code& c, const QString& aula) {
             if (text::trimmed(aula).isEmpty()) {
                 c.room = PlacedHour::Room::Generic;
                 c.roomName = m_genericName;
@@ -296,8 +289,7 @@ private:
                 c.room = PlacedHour::Room::Named;
                 c.roomName = m_names.roomOfCode.value(aula, m_rooms.text(m_roomName));
             }
-        }
-        return c;
+        });
     }
 
     DbfTable& m_soluc;
