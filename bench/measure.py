@@ -89,7 +89,19 @@ def measure(scale):
     return figures
 
 
+def machine():
+    """The processor and its cores, for the figures to say which machine showed them."""
+    model = "procesador desconocido"
+    try:
+        with open("/proc/cpuinfo") as f:
+            model = next((line.split(":", 1)[1].strip() for line in f if line.startswith("model name")), model)
+    except OSError:
+        pass
+    return f"{model}, {os.cpu_count()} núcleos"
+
+
 def main():
+    print(f"Máquina: {machine()}\n")
     results = {scale: measure(scale) for scale in SCALES}
     print("| escala | XML MB | exportar s | sustituto s | importar s | xmllint --noout s | xmllint --output s "
           "| exportar/noout | importar/output | exportar MiB | importar MiB | noout MiB | output MiB |")
