@@ -355,7 +355,8 @@ void DbfTable::setInteger(int field, qint64 value)
             setFloat(field, double(value));
             return;
         }
-        writeRaw(field, integerDigits(value, f.length), ' ', true);
+        integerDigits(value, f.length, m_digits);
+        writeRaw(field, m_digits, ' ', true);
         return;
     }
     throw RunError(QStringLiteral("El campo %1 de la tabla %2 no admite números").arg(f.name, tableName()));
@@ -367,7 +368,8 @@ void DbfTable::setFloat(int field, double value)
     const Field& f = m_fields.at(size_t(field));
     if (f.type != 'N' && f.type != 'F')
         throw RunError(QStringLiteral("El campo %1 de la tabla %2 no admite números").arg(f.name, tableName()));
-    writeRaw(field, decimalDigits(value, f.decimals, f.length), ' ', true);
+    decimalDigits(value, f.decimals, f.length, m_digits);
+    writeRaw(field, m_digits, ' ', true);
 }
 
 void DbfTable::setBoolean(int field, bool value)

@@ -157,6 +157,7 @@ private:
     qint64 m_current = 0;
     State m_state = State::Browse;
     QByteArray m_buffer; // the row being appended or edited
+    QByteArray m_digits; // a number's digits, reused row after row
 
     std::vector<dbf::DbfIndex> m_indexes;
     std::function<void(const TextLoss&)> m_textLoss;

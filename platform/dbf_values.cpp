@@ -134,20 +134,41 @@ QString shortNumber(double value)
     return QString::number(value, 'g', 15);
 }
 
-QByteArray integerDigits(qint64 value, int width)
+namespace {
+// The digits of a whole number, then `decimals` zeros after a point, appended to `out`.
+void appendWhole(qint64 value, int decimals, QByteArray& out)
 {
-    const QByteArray digits = QByteArray::number(value);
-    return digits.size() <= width ? digits : QByteArray(width, '*');
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+    if (decimals > 0)
+        out.append('.').append(decimals, '0');
 }
 
-QByteArray decimalDigits(double value, int decimals, int width)
+void starsUnlessFits(QByteArray& digits, int width)
+{
+    if (digits.size() > width)
+        digits.fill('*', width);
+}
+} // namespace
+
+void integerDigits(qint64 value, int width, QByteArray& out)
+{
+    out.resize(0);
+    appendWhole(value, 0, out);
+    starsUnlessFits(out, width);
+}
+
+void decimalDigits(double value, int decimals, int width, QByteArray& out)
 {
     // Whole numbers (hours, counts) written without the general formatter, to the same digits.
     const bool whole = value == std::floor(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value));
-    QByteArray digits = whole ? QByteArray::number(qint64(value)) : QByteArray::number(value, 'f', decimals);
-    if (whole && decimals > 0)
-        digits.append('.').append(decimals, '0');
-    return digits.size() <= width ? digits : QByteArray(width, '*');
+    out.resize(0);
+    if (whole)
+        appendWhole(qint64(value), decimals, out);
+    else
+        out = QByteArray::number(value, 'f', decimals);
+    starsUnlessFits(out, width);
 }
 
 } // namespace quintaro::dbf

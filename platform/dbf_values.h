@@ -35,8 +35,9 @@ QString textOf(QByteArrayView raw, const Field& field, bool level7, const CodePa
 QString shortNumber(double value);
 
 // Numbers as an N field stores them, right-aligned by the caller: '.' as decimal point whatever
-// the user's settings; all '*' when the digits do not fit the width.
-QByteArray integerDigits(qint64 value, int width);
-QByteArray decimalDigits(double value, int decimals, int width);
+// the user's settings; all '*' when the digits do not fit the width. Written into `out`, which a
+// table reuses row after row.
+void integerDigits(qint64 value, int width, QByteArray& out);
+void decimalDigits(double value, int decimals, int width, QByteArray& out);
 
 } // namespace quintaro::dbf

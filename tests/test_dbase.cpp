@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <tuple>
 #include <utility>
 #ifdef __linux__
@@ -113,11 +114,20 @@ TEST_F(Dbase, EmptyTableHasHeaderTerminatorAndEndOfFile)
 // any other value, negative zero and numbers past 15 digits included; too wide, stars.
 TEST(DbaseValues, DecimalDigitsOfWholeAndOtherNumbers)
 {
+    QByteArray digits("a longer text left from the row before");
     for (const double value : {0.0, -0.0, 3.0, -3.0, 2.5, -2.5, 123456789012345.0, 1e15, -1e16, 0.125})
-        for (const int decimals : {0, 2, 4})
-            EXPECT_EQ(dbf::decimalDigits(value, decimals, 40), QByteArray::number(value, 'f', decimals))
-                << value << " " << decimals;
-    EXPECT_EQ(dbf::decimalDigits(12345.0, 2, 6), QByteArray("******"));
+        for (const int decimals : {0, 2, 4}) {
+            dbf::decimalDigits(value, decimals, 40, digits);
+            EXPECT_EQ(digits, QByteArray::number(value, 'f', decimals)) << value << " " << decimals;
+        }
+    dbf::decimalDigits(12345.0, 2, 6, digits);
+    EXPECT_EQ(digits, QByteArray("******"));
+    for (const qint64 value : {qint64(0), qint64(-7), qint64(2147483647), std::numeric_limits<qint64>::min()}) {
+        dbf::integerDigits(value, 20, digits);
+        EXPECT_EQ(digits, QByteArray::number(value));
+    }
+    dbf::integerDigits(123, 2, digits);
+    EXPECT_EQ(digits, QByteArray("**"));
 }
 
 TEST_F(Dbase, EveryFieldKindRoundTrips)
