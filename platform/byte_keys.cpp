@@ -1,6 +1,7 @@
 #include "platform/byte_keys.h"
 
 #include <cstring>
+#include <utility>
 
 namespace quintaro {
 
@@ -73,8 +74,7 @@ qint64 ByteKeys::insert(QByteArrayView key, qint64 number)
 
 void ByteKeys::grow(size_t slots)
 {
-    std::vector<Slot> old(slots);
-    old.swap(m_slots);
+    const std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(slots));
     const size_t mask = m_slots.size() - 1;
     for (const Slot& slot : old) {
         if (slot.number < 0)

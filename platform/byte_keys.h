@@ -22,9 +22,8 @@ public:
     void clear();
     qsizetype size() const { return m_count; }
 
-    static quint64 hashOf(QByteArrayView key);
-
 private:
+    static quint64 hashOf(QByteArrayView key);
     struct Slot {
         quint64 hash = 0;
         qsizetype offset = 0; // in m_bytes

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace quintaro::text {
 
@@ -123,31 +124,34 @@ QString withFullStop(const QString& message)
     return message + u'.';
 }
 
+namespace {
+// `text` with ASCII capitals made small, into `key`; false, and `key` unfinished, at the first
+// character past ASCII, which only full case folding can take.
+template <typename Char>
+bool foldedAscii(const Char* text, qsizetype size, QByteArray& key)
+{
+    key.resize(size);
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<std::make_unsigned_t<Char>>(text[i]);
+        if (c >= 0x80)
+            return false;
+        key[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return true;
+}
+} // namespace
+
 QByteArrayView CaselessList::folded(const QString& s) const
 {
-    m_key.resize(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c >= 0x80) {
-            m_key = s.toCaseFolded().toUtf8();
-            return m_key;
-        }
-        m_key[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    }
+    if (!foldedAscii(s.utf16(), s.size(), m_key))
+        m_key = s.toCaseFolded().toUtf8();
     return m_key;
 }
 
 QByteArrayView CaselessList::folded(QByteArrayView utf8) const
 {
-    m_key.resize(utf8.size());
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (quint8(c) >= 0x80) {
-            m_key = QString::fromUtf8(utf8).toCaseFolded().toUtf8();
-            return m_key;
-        }
-        m_key[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
-    }
+    if (!foldedAscii(utf8.data(), utf8.size(), m_key))
+        m_key = QString::fromUtf8(utf8).toCaseFolded().toUtf8();
     return m_key;
 }
 

@@ -45,7 +45,6 @@ public:
     FieldTexts(const DbfTable& table, int field, TextNumbers& numbers);
     // The number of the current row's text.
     int current();
-    const QString& text(int number) const { return m_numbers.text(number); }
 
 private:
     const DbfTable& m_table;
