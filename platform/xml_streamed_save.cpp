@@ -18,7 +18,6 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 
-#include <vector>
 
 namespace quintaro {
 
@@ -26,27 +25,84 @@ namespace {
 
 using xml::SaveTarget;
 
-// Complete parts of the tree are written and freed once this many elements have been built since
-// the last write: the tree in memory stays small, and each write covers many elements.
-constexpr int kElementsPerWrite = 4096;
+// What is written for the parser's events is handed on in blocks of this size.
+constexpr qsizetype kBlock = 64 * 1024;
 
 QByteArrayView bytesOf(const xmlChar* s) { return QByteArrayView(reinterpret_cast<const char*>(s)); }
 
-// "</name>" or "</prefix:name>", as the serialiser closes `element`.
-QByteArray endTagOf(const xmlNode* element)
+// The bytes libxml2's serialiser escapes in a text node and in an attribute's value.
+struct EscapeTable {
+    bool text[256] = {};
+    bool attribute[256] = {};
+    constexpr EscapeTable()
+    {
+        for (unsigned char c : {'<', '>', '&', '\r'})
+            text[c] = true;
+        for (unsigned char c : {'<', '>', '&', '\r', '\n', '\t', '"'})
+            attribute[c] = true;
+    }
+};
+constexpr EscapeTable kEscape;
+
+QByteArrayView escapeOf(unsigned char c)
 {
-    QByteArray tag("</");
-    if (element->ns && element->ns->prefix)
-        tag.append(bytesOf(element->ns->prefix)).append(':');
-    return tag.append(bytesOf(element->name)).append('>');
+    switch (c) {
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return "&amp;";
+    case '\r': return "&#13;";
+    case '\n': return "&#10;";
+    case '\t': return "&#9;";
+    default: return "&quot;";
+    }
 }
 
-// Writes the document as libxml2's serialiser would write its whole tree, while the SAX2 tree
-// builder builds it: the elements open at the parser's position form a path from the root; the
-// start tags along it are written as soon as something inside them is, and everything before the
-// path is complete, so it is written through libxml2's own node serialiser and freed. What the
-// tree saves is therefore the same bytes: the declaration, the nodes around the root each followed
-// by a line break, and the root with the markup and a line break as its last children.
+void appendEscaped(QByteArray& out, const xmlChar* text, qsizetype length, const bool (&escaped)[256])
+{
+    const auto* chars = reinterpret_cast<const char*>(text);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!escaped[text[i]])
+            continue;
+        out.append(chars + run, i - run).append(escapeOf(text[i]));
+        run = i + 1;
+    }
+    out.append(chars + run, length - run);
+}
+
+// A namespace's URI between quotes, as libxml2 writes it: in double quotes, in single ones when it
+// holds a double quote and no single one, and with "&quot;" for its double quotes when it holds both.
+void appendQuoted(QByteArray& out, QByteArrayView uri)
+{
+    const bool doubleQuote = uri.contains('"');
+    if (doubleQuote && !uri.contains('\'')) {
+        out.append('\'').append(uri).append('\'');
+        return;
+    }
+    out.append('"');
+    if (doubleQuote)
+        out.append(uri.toByteArray().replace("\"", "&quot;"));
+    else
+        out.append(uri);
+    out.append('"');
+}
+
+// An element's or attribute's name as the tree holds it: with its prefix, which is its own even
+// when no namespace of that prefix is in scope.
+void appendName(QByteArray& out, const xmlChar* prefix, const xmlChar* localname)
+{
+    if (prefix)
+        out.append(bytesOf(prefix)).append(':');
+    out.append(bytesOf(localname));
+}
+
+// Writes the document as libxml2's serialiser writes its whole tree, while it is parsed: the
+// declaration and the nodes before the root come from the tree builder, which builds no more than
+// the root element itself; everything inside the root is written straight from the parser's
+// events, byte for byte as the serialiser would write the nodes the tree builder would have made
+// of them; the markup and a line break end the root, and the nodes after it follow, each with a
+// line break. A document with a DTD keeps its whole tree: its declarations and entities are saved
+// only as the tree holds them.
 class StreamingWriter {
 public:
     StreamingWriter(QIODevice& device, XmlCaptureFeed* feed) : m_target{&device}, m_feed(feed) {}
@@ -56,59 +112,119 @@ public:
     {
         if (m_out)
             xmlOutputBufferClose(m_out);
-        if (m_tags)
-            xmlOutputBufferClose(m_tags);
-        xmlFreeNode(m_emptyText);
     }
 
-    // Before the tree builder adds an element.
-    void beforeStart(xmlParserCtxt* ctxt)
-    {
-        if (m_keepTree || m_open.empty() || stopped())
-            return;
-        if (++m_built >= kElementsPerWrite) {
-            m_built = 0;
-            writePath(m_open);
-            stopIfFailed(ctxt);
-        }
-    }
-
-    // After the tree builder has added `element` under `parent` (none for the root).
-    void started(xmlParserCtxt* ctxt, xmlNode* parent, xmlNode* element)
-    {
-        if (!parent) {
-            beginDocument(ctxt, element);
-            stopIfFailed(ctxt);
-        } else if (parent == m_root) {
-            m_result.rootChildren.insert(QByteArray(reinterpret_cast<const char*>(element->name)));
-        }
-        if (!m_keepTree)
-            m_open.push_back(element);
-    }
-
+    // Whether the parser is inside the root of a document written from its events.
+    bool writesEvents() const { return m_depth > 0; }
+    // Whether the element ending now is the root.
+    bool atRoot() const { return m_depth == 1; }
     // Whether the capture is fed from the parser's events (not from the tree, once it is whole).
     bool feedsFromEvents() const { return m_feed && !m_keepTree; }
     XmlCaptureFeed* feed() const { return m_feed; }
 
-    // After the tree builder has closed `element`.
-    void ended(xmlParserCtxt* ctxt, xmlNode* element)
+    // After the tree builder has added `root`, with the parser's event for it.
+    void rootStarted(xmlParserCtxt* ctxt, xmlNode* root, const xmlChar* localname, const xmlChar* prefix,
+                     int namespaceCount, const xmlChar** namespaces, int attributeCount, const xmlChar** attributes)
     {
-        if (m_keepTree || m_open.empty() || m_open.back() != element || stopped())
-            return;
-        m_open.pop_back();
-        const bool written = m_written > m_open.size();
-        if (element == m_root) {
-            writePath({element}); // the root: its end waits for the markup
-        } else if (written) {
-            const DocumentEncoding asSaved(*this);
-            writeChildren(element, nullptr);
-            put(endTagOf(element));
-            xmlUnlinkNode(element);
-            xmlFreeNode(element);
-        }
-        if (written)
-            m_written = m_open.size();
+        beginDocument(ctxt, root);
+        if (m_keepTree || m_composeFailed)
+            return stopIfFailed(ctxt);
+        writeDeclaration();
+        appendStartTag(localname, prefix, namespaceCount, namespaces, attributeCount, attributes);
+        m_pending.append('>'); // the markup goes inside, whatever else does
+        m_rootEnd = QByteArray("</");
+        appendName(m_rootEnd, prefix, localname);
+        m_rootEnd.append('>');
+        m_depth = 1;
         stopIfFailed(ctxt);
+    }
+
+    // After the tree builder has added `element` under `parent`, in a document whose tree is kept.
+    void childStarted(xmlNode* parent, xmlNode* element)
+    {
+        if (parent == m_root)
+            m_result.rootChildren.insert(QByteArray(reinterpret_cast<const char*>(element->name)));
+    }
+
+    void startElement(xmlParserCtxt* ctxt, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                      int namespaceCount, const xmlChar** namespaces, int attributeCount, const xmlChar** attributes)
+    {
+        beforeChild();
+        if (m_depth == 1) {
+            QByteArray name;
+            appendName(name, uri ? nullptr : prefix, localname);
+            m_result.rootChildren.insert(name);
+        }
+        appendStartTag(localname, prefix, namespaceCount, namespaces, attributeCount, attributes);
+        m_startOpen = true;
+        ++m_depth;
+        handOn(ctxt);
+    }
+
+    // The end of an element inside the root.
+    void endElement(xmlParserCtxt* ctxt, const xmlChar* localname, const xmlChar* prefix)
+    {
+        endCData();
+        if (m_startOpen) {
+            m_pending.append("/>");
+            m_startOpen = false;
+        } else {
+            m_pending.append("</");
+            appendName(m_pending, prefix, localname);
+            m_pending.append('>');
+        }
+        --m_depth;
+        handOn(ctxt);
+    }
+
+    // The root has ended: what follows it is the tree builder's again.
+    void rootEnded()
+    {
+        endCData();
+        m_depth = 0;
+    }
+
+    void text(xmlParserCtxt* ctxt, const xmlChar* text, int length)
+    {
+        beforeChild();
+        appendEscaped(m_pending, text, length, kEscape.text);
+        handOn(ctxt);
+    }
+
+    // Sections next to each other are one node in the tree, saved as one section.
+    void cdata(xmlParserCtxt* ctxt, const xmlChar* text, int length)
+    {
+        if (!m_inCData) {
+            beforeChild();
+            m_pending.append("<![CDATA[");
+            m_inCData = true;
+        }
+        m_pending.append(reinterpret_cast<const char*>(text), length);
+        handOn(ctxt);
+    }
+
+    void comment(xmlParserCtxt* ctxt, const xmlChar* text)
+    {
+        beforeChild();
+        m_pending.append("<!--").append(bytesOf(text)).append("-->");
+        handOn(ctxt);
+    }
+
+    void instruction(xmlParserCtxt* ctxt, const xmlChar* target, const xmlChar* data)
+    {
+        beforeChild();
+        m_pending.append("<?").append(bytesOf(target));
+        if (data)
+            m_pending.append(' ').append(bytesOf(data));
+        m_pending.append("?>");
+        handOn(ctxt);
+    }
+
+    void reference(xmlParserCtxt* ctxt, const xmlChar* name)
+    {
+        beforeChild();
+        m_pending.append('&').append(bytesOf(name)).append(';');
+        handOn(ctxt);
     }
 
     // After the parse, with the markup: the root's end, the nodes after the root, or the whole tree
@@ -120,15 +236,13 @@ public:
         if (m_composeFailed || !m_out)
             throw RunError(composeError(path));
         const xml::SilentErrors quiet;
-        put(markup);
-        put("\n");
-        put(endTagOf(m_root));
-        put("\n");
+        m_pending.append(markup).append('\n').append(m_rootEnd).append('\n');
+        flush();
         {
             const DocumentEncoding asSaved(*this);
             for (xmlNode* node = m_root->next; node; node = node->next) {
                 xmlNodeDumpOutput(m_out, m_doc, node, 0, 0, m_encoding.constData());
-                put("\n");
+                xmlOutputBufferWrite(m_out, 1, "\n");
             }
         }
         const int closed = xmlOutputBufferClose(m_out);
@@ -185,16 +299,13 @@ private:
         xmlNode* m_last;
     };
 
-    bool stopped() const { return m_target.failed || m_composeFailed; }
-
     void stopIfFailed(xmlParserCtxt* ctxt)
     {
-        if (stopped())
+        if (m_target.failed || m_composeFailed)
             xmlStopParser(ctxt);
     }
 
-    // The root has started: the encoding is known, and so is whether the document has a DTD,
-    // whose declarations and entities only the whole tree saves as they were.
+    // The root has started: the encoding is known, and so is whether the document has a DTD.
     void beginDocument(xmlParserCtxt* ctxt, xmlNode* root)
     {
         m_doc = ctxt->myDoc;
@@ -212,17 +323,16 @@ private:
         m_encoding = encoding ? QByteArray(reinterpret_cast<const char*>(encoding)) : QByteArray("UTF-8");
         m_standalone = m_doc->standalone;
         m_version = m_doc->version ? QByteArray(reinterpret_cast<const char*>(m_doc->version)) : QByteArray("1.0");
+        // UTF-8 passes the encoder unchanged, so it is written to the file directly.
+        m_utf8 = xmlParseCharEncoding(m_encoding.constData()) == XML_CHAR_ENCODING_UTF8;
 
         xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(m_encoding.constData());
         m_out = handler ? xmlOutputBufferCreateIO(xml::writeToTarget, xml::closeNothing, &m_target, handler) : nullptr;
         if (handler && !m_out)
             xmlCharEncCloseFunc(handler); // the buffer that would have owned it was not made
-        m_tags = xmlOutputBufferCreateIO(xml::writeToTarget, xml::closeNothing, &m_tagTarget, nullptr);
-        m_emptyText = xmlNewText(reinterpret_cast<const xmlChar*>("")); // of no document: it outlives it
-        m_composeFailed = !m_out || !m_tags || !m_emptyText;
+        m_composeFailed = !m_out;
+        m_pending.reserve(kBlock + 4096);
     }
-
-    void put(QByteArrayView bytes) { xmlOutputBufferWrite(m_out, int(bytes.size()), bytes.data()); }
 
     void writeDeclaration()
     {
@@ -231,67 +341,81 @@ private:
             declaration += " standalone=\"no\"";
         else if (m_standalone == 1)
             declaration += " standalone=\"yes\"";
-        put(declaration + "?>\n");
+        declaration += "?>\n";
+        xmlOutputBufferWrite(m_out, int(declaration.size()), declaration.constData());
+        const DocumentEncoding asSaved(*this);
         for (xmlNode* node = m_firstChild; node != m_root; node = node->next) {
             xmlNodeDumpOutput(m_out, m_doc, node, 0, 0, m_encoding.constData());
-            put("\n");
+            xmlOutputBufferWrite(m_out, 1, "\n");
         }
     }
 
-    // `element`'s start tag as the serialiser writes it: the element is serialised with one empty
-    // text as its only child, and its end tag cut off.
-    void writeStartTag(xmlNode* element)
+    // A start tag up to its closing ">" or "/>": the name, the namespaces declared on it in their
+    // order (the "xml" prefix is never declared), and the attributes (five pointers each: local
+    // name, prefix, URI, value, end of value).
+    void appendStartTag(const xmlChar* localname, const xmlChar* prefix, int namespaceCount,
+                        const xmlChar** namespaces, int attributeCount, const xmlChar** attributes)
     {
-        xmlNode* children = element->children;
-        xmlNode* last = element->last;
-        element->children = element->last = m_emptyText;
-        m_emptyText->parent = element;
-        xmlNodeDumpOutput(m_tags, m_doc, element, 0, 0, m_encoding.constData());
-        element->children = children;
-        element->last = last;
-        m_emptyText->parent = nullptr;
-        xmlOutputBufferFlush(m_tags);
-        const QByteArray endTag = endTagOf(element);
-        if (m_tagBytes.endsWith(endTag))
-            put(QByteArrayView(m_tagBytes).chopped(endTag.size()));
-        else
-            m_composeFailed = true;
-        m_tagBytes.clear();
-    }
-
-    // Writes and frees `parent`'s children up to `openChild`.
-    void writeChildren(xmlNode* parent, xmlNode* openChild)
-    {
-        xmlNode* child = parent->children;
-        while (child && child != openChild) {
-            xmlNode* next = child->next;
-            xmlNodeDumpOutput(m_out, m_doc, child, 0, 0, m_encoding.constData());
-            xmlUnlinkNode(child);
-            xmlFreeNode(child);
-            child = next;
+        m_pending.append('<');
+        appendName(m_pending, prefix, localname);
+        for (int i = 0; i < namespaceCount; ++i) {
+            const xmlChar* nsPrefix = namespaces[2 * i];
+            const xmlChar* uri = namespaces[2 * i + 1];
+            if (!uri || (nsPrefix && bytesOf(nsPrefix) == "xml"))
+                continue;
+            m_pending.append(" xmlns");
+            if (nsPrefix)
+                m_pending.append(':').append(bytesOf(nsPrefix));
+            m_pending.append('=');
+            appendQuoted(m_pending, bytesOf(uri));
+        }
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** attribute = attributes + 5 * i;
+            m_pending.append(' ');
+            appendName(m_pending, attribute[1], attribute[0]);
+            m_pending.append("=\"");
+            appendEscaped(m_pending, attribute[3], attribute[4] - attribute[3], kEscape.attribute);
+            m_pending.append('"');
         }
     }
 
-    // Writes everything complete so far along `path` (the open elements, or the root as it
-    // closes): the start tags not yet written, and every child before the next element on it.
-    void writePath(const std::vector<xmlNode*>& path)
+    void endCData()
     {
-        const DocumentEncoding asSaved(*this);
-        for (size_t i = 0; i < path.size(); ++i) {
-            xmlNode* element = path[i];
-            if (i >= m_written) {
-                if (element == m_root)
-                    writeDeclaration();
-                writeStartTag(element);
-                m_written = i + 1;
-            }
-            writeChildren(element, i + 1 < path.size() ? path[i + 1] : nullptr);
+        if (m_inCData)
+            m_pending.append("]]>");
+        m_inCData = false;
+    }
+
+    // Something goes inside the innermost open element: its start tag ends with ">", not "/>".
+    void beforeChild()
+    {
+        endCData();
+        if (m_startOpen)
+            m_pending.append('>');
+        m_startOpen = false;
+    }
+
+    void handOn(xmlParserCtxt* ctxt)
+    {
+        if (m_pending.size() < kBlock)
+            return;
+        flush();
+        stopIfFailed(ctxt);
+    }
+
+    // Hands on what has been written so far, after anything the encoder holds.
+    void flush()
+    {
+        if (m_utf8) {
+            xmlOutputBufferFlush(m_out);
+            m_target.write(m_pending);
+        } else {
+            xmlOutputBufferWrite(m_out, int(m_pending.size()), m_pending.constData());
         }
+        m_pending.clear();
     }
 
     SaveTarget m_target;
-    QByteArray m_tagBytes;
-    SaveTarget m_tagTarget{nullptr, &m_tagBytes};
     XmlCaptureFeed* m_feed;
     xmlDoc* m_doc = nullptr;
     xmlNode* m_root = nullptr;
@@ -301,12 +425,13 @@ private:
     QByteArray m_encoding;
     QByteArray m_version;
     int m_standalone = -1;
+    bool m_utf8 = false;
     xmlOutputBufferPtr m_out = nullptr; // the file, through the document's encoder
-    xmlOutputBufferPtr m_tags = nullptr; // start tags, in UTF-8
-    xmlNode* m_emptyText = nullptr;
-    std::vector<xmlNode*> m_open; // the elements open at the parser's position, from the root
-    size_t m_written = 0; // how many of them have their start tag written
-    int m_built = 0;
+    QByteArray m_pending; // UTF-8 not yet handed on
+    QByteArray m_rootEnd;
+    int m_depth = 0; // elements open inside a document written from events, the root included
+    bool m_startOpen = false; // the innermost element's start tag waits for ">" or "/>"
+    bool m_inCData = false;
     StreamedSave m_result;
 };
 
@@ -314,26 +439,45 @@ private:
 // context of its own, which only builds.
 thread_local StreamingWriter* t_writer = nullptr;
 thread_local xmlParserCtxt* t_main = nullptr;
-// The tree builder's own handlers for text, which the capture also sees.
+// The tree builder's own handlers for what is not an element.
 thread_local charactersSAXFunc t_characters = nullptr, t_whitespace = nullptr;
 thread_local cdataBlockSAXFunc t_cdata = nullptr;
+thread_local commentSAXFunc t_comment = nullptr;
+thread_local processingInstructionSAXFunc t_instruction = nullptr;
+thread_local referenceSAXFunc t_reference = nullptr;
 
 StreamingWriter* writerFor(void* ctx) { return ctx == t_main ? t_writer : nullptr; }
+
+// The writer when the parser is inside the root of a document written from events.
+StreamingWriter* eventWriter(void* ctx)
+{
+    StreamingWriter* writer = writerFor(ctx);
+    return writer && writer->writesEvents() ? writer : nullptr;
+}
 
 void onStart(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
              const xmlChar** namespaces, int attributeCount, int defaulted, const xmlChar** attributes)
 {
     auto* ctxt = static_cast<xmlParserCtxt*>(ctx);
+    // Attributes defaulted by the document's DTD are not part of the element, as in the tree.
+    if (StreamingWriter* writer = eventWriter(ctx)) {
+        writer->startElement(ctxt, localname, prefix, uri, namespaceCount, namespaces, attributeCount - defaulted,
+                             attributes);
+        if (writer->feed())
+            writer->feed()->start(localname, attributeCount - defaulted, attributes);
+        return;
+    }
     StreamingWriter* writer = writerFor(ctx);
-    if (writer)
-        writer->beforeStart(ctxt);
     xmlNode* parent = ctxt->node;
     xmlSAX2StartElementNs(ctx, localname, prefix, uri, namespaceCount, namespaces, attributeCount, defaulted,
                           attributes);
     if (!writer || !ctxt->node || ctxt->node == parent)
         return;
-    writer->started(ctxt, parent, ctxt->node);
-    // Attributes defaulted by the document's DTD are not part of the element, as in the tree.
+    if (!parent)
+        writer->rootStarted(ctxt, ctxt->node, localname, prefix, namespaceCount, namespaces,
+                            attributeCount - defaulted, attributes);
+    else
+        writer->childStarted(parent, ctxt->node);
     if (writer->feedsFromEvents())
         writer->feed()->start(localname, attributeCount - defaulted, attributes);
 }
@@ -341,38 +485,79 @@ void onStart(void* ctx, const xmlChar* localname, const xmlChar* prefix, const x
 void onEnd(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri)
 {
     auto* ctxt = static_cast<xmlParserCtxt*>(ctx);
+    StreamingWriter* writer = eventWriter(ctx);
+    if (writer && !writer->atRoot()) {
+        writer->endElement(ctxt, localname, prefix);
+        if (writer->feed())
+            writer->feed()->end();
+        return;
+    }
+    writer = writerFor(ctx);
     xmlNode* element = ctxt->node;
     xmlSAX2EndElementNs(ctx, localname, prefix, uri);
-    StreamingWriter* writer = writerFor(ctx);
     if (!writer || !element || ctxt->node == element)
         return;
     if (writer->feedsFromEvents())
         writer->feed()->end();
-    writer->ended(ctxt, element);
+    if (writer->writesEvents())
+        writer->rootEnded();
 }
 
-void feedText(void* ctx, const xmlChar* text, int length)
+void feedText(StreamingWriter* writer, const xmlChar* text, int length)
 {
-    if (StreamingWriter* writer = writerFor(ctx); writer && writer->feedsFromEvents())
+    if (writer && writer->feedsFromEvents())
         writer->feed()->characters(text, length);
 }
 
 void onCharacters(void* ctx, const xmlChar* text, int length)
 {
-    feedText(ctx, text, length);
-    t_characters(ctx, text, length);
+    if (StreamingWriter* writer = eventWriter(ctx))
+        writer->text(static_cast<xmlParserCtxt*>(ctx), text, length);
+    else
+        t_characters(ctx, text, length);
+    feedText(writerFor(ctx), text, length);
 }
 
 void onWhitespace(void* ctx, const xmlChar* text, int length)
 {
-    feedText(ctx, text, length);
-    t_whitespace(ctx, text, length);
+    if (StreamingWriter* writer = eventWriter(ctx))
+        writer->text(static_cast<xmlParserCtxt*>(ctx), text, length);
+    else
+        t_whitespace(ctx, text, length);
+    feedText(writerFor(ctx), text, length);
 }
 
 void onCData(void* ctx, const xmlChar* text, int length)
 {
-    feedText(ctx, text, length);
-    t_cdata(ctx, text, length);
+    if (StreamingWriter* writer = eventWriter(ctx))
+        writer->cdata(static_cast<xmlParserCtxt*>(ctx), text, length);
+    else
+        t_cdata(ctx, text, length);
+    feedText(writerFor(ctx), text, length);
+}
+
+void onComment(void* ctx, const xmlChar* text)
+{
+    if (StreamingWriter* writer = eventWriter(ctx))
+        writer->comment(static_cast<xmlParserCtxt*>(ctx), text);
+    else if (t_comment)
+        t_comment(ctx, text);
+}
+
+void onInstruction(void* ctx, const xmlChar* target, const xmlChar* data)
+{
+    if (StreamingWriter* writer = eventWriter(ctx))
+        writer->instruction(static_cast<xmlParserCtxt*>(ctx), target, data);
+    else if (t_instruction)
+        t_instruction(ctx, target, data);
+}
+
+void onReference(void* ctx, const xmlChar* name)
+{
+    if (StreamingWriter* writer = eventWriter(ctx))
+        writer->reference(static_cast<xmlParserCtxt*>(ctx), name);
+    else if (t_reference)
+        t_reference(ctx, name);
 }
 
 } // namespace
@@ -398,11 +583,17 @@ StreamedSave saveWithAppendedMarkup(DocumentPieces& pieces, const QString& path,
                 t_characters = sax->characters;
                 t_whitespace = sax->ignorableWhitespace;
                 t_cdata = sax->cdataBlock;
+                t_comment = sax->comment;
+                t_instruction = sax->processingInstruction;
+                t_reference = sax->reference;
                 sax->startElementNs = onStart;
                 sax->endElementNs = onEnd;
                 sax->characters = onCharacters;
                 sax->ignorableWhitespace = onWhitespace;
                 sax->cdataBlock = onCData;
+                sax->comment = onComment;
+                sax->processingInstruction = onInstruction;
+                sax->reference = onReference;
                 return xml::readPieces(ctxt, pieces, xml::treeParseOptions());
             });
         } catch (const RunError&) {

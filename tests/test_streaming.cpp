@@ -320,6 +320,15 @@ TEST(Streaming, SaveWhileParsingWritesWhatTheTreeSaves)
         "<datosGHC><![CDATA[a<b&c]]>texto<![CDATA[]]><e></e><f>  </f></datosGHC>",
         "<datosGHC><m xml:id=\"uno\"/><m xml:id=\"dos\">t</m></datosGHC>",
         "<!DOCTYPE datosGHC [<!ENTITY e \"entidad\"><!ATTLIST m t CDATA \"def\">]><datosGHC>&e;<m/></datosGHC>",
+        // Namespace URIs with either quote or both, a default one undeclared, the "xml" prefix declared.
+        "<datosGHC xmlns:a='u\"1' xmlns:b=\"u'2&quot;\" xmlns:xml=\"http://www.w3.org/XML/1998/namespace\">"
+        "<a:m xmlns=\"\" b:t=\"&lt;\"><n/></a:m><p:x p:y=\"1\"/></datosGHC>",
+        // Instructions with and without data, comments, sections next to each other and one long
+        // enough to come in pieces, and an element written empty that had an end tag.
+        "<datosGHC><?p?><?q  datos ?><m><!---->x<![CDATA[a]]><![CDATA[b]]></m><m></m><![CDATA["
+            + QByteArray("0123456789").repeated(100) + "]]><!-- fin --></datosGHC>",
+        // Characters Latin-1 lacks, given as references, in a text and in an attribute.
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><datosGHC a=\"&#x20AC;\xf1&#x4E2D;\"><m>&#x20AC;\xf1</m></datosGHC>",
         "<datosGHC><horario/><sesiones>" + many + "\n</sesiones>\n</datosGHC>",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<datosGHC>texto" + deep + "<!-- x -->" + deep + "</datosGHC>",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<datosGHC>" + QByteArray("<m>\xf1</m>").repeated(6000)
@@ -348,10 +357,13 @@ TEST(Streaming, SaveWhileParsingWritesWhatTheTreeSaves)
     }
     // What the import asks of the root's children: whether a horario is among them.
     StreamedSave saved;
-    savedWhileParsed(documents[8], "<horario/>", dir.filePath(QStringLiteral("h.xml")), &saved);
+    savedWhileParsed(documents[11], "<horario/>", dir.filePath(QStringLiteral("h.xml")), &saved);
     EXPECT_EQ(saved.rootChildren, (QSet<QByteArray>{"horario", "sesiones"}));
     savedWhileParsed(documents[7], "<horario/>", dir.filePath(QStringLiteral("h.xml")), &saved);
     EXPECT_EQ(saved.rootChildren, QSet<QByteArray>{"m"});
+    // A prefix with no namespace stays part of the name, as the tree names the element.
+    savedWhileParsed(documents[8], "<horario/>", dir.filePath(QStringLiteral("h.xml")), &saved);
+    EXPECT_EQ(saved.rootChildren, (QSet<QByteArray>{"m", "p:x"}));
 }
 
 // The markup is made after the pass has written the document up to the root's end: when making it
