@@ -50,7 +50,7 @@ bool CapturedList::append(QByteArrayView bytes)
 {
     if (size_t(bytes.size()) > std::numeric_limits<quint32>::max() - offset())
         return false;
-    m_bytes.append(bytes);
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
     return true;
 }
 

@@ -49,7 +49,7 @@ private:
     };
     QByteArrayView slice(quint32 begin, quint32 end) const
     {
-        return QByteArrayView(m_bytes.constData() + begin, end - begin);
+        return QByteArrayView(m_bytes.data() + begin, end - begin);
     }
     const Attribute& attributeAt(size_t i, int k) const
     {
@@ -60,7 +60,7 @@ private:
 
     std::vector<Element> m_elements;
     std::vector<Attribute> m_attributes;
-    QByteArray m_bytes; // texts, attribute names and values
+    std::vector<char> m_bytes; // texts, attribute names and values (a plain array: appends are most of the pass)
 };
 
 } // namespace quintaro

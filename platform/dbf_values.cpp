@@ -12,7 +12,11 @@ namespace quintaro::dbf {
 
 QByteArrayView withoutPadding(QByteArrayView raw)
 {
+    // Fields are mostly padding: eight blanks at a time first.
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     qsizetype end = raw.size();
+    while (end >= 8 && std::memcmp(raw.data() + end - 8, kBlanks, 8) == 0)
+        end -= 8;
     while (end > 0 && (raw[end - 1] == ' ' || raw[end - 1] == '\0'))
         --end;
     return raw.first(end);

@@ -77,7 +77,7 @@ public:
         if (m_open.empty())
             m_capture.m_rootName = QString::fromUtf8(reinterpret_cast<const char*>(localname));
         const int parent = m_open.empty() ? 0 : m_open.back();
-        const int node = parent < 0 ? -1 : childNode(parent, reinterpret_cast<const char*>(localname), false);
+        const int node = parent < 0 ? -1 : seenChild(parent, localname);
         m_open.push_back(node);
         if (node < 0 || m_nodes[size_t(node)].list < 0)
             return;
@@ -121,7 +121,21 @@ private:
         int list = -1;
         bool text = false;
         bool attributes = false;
+        std::vector<std::pair<const xmlChar*, int>> seen; // names met under this node, and their child
     };
+
+    // The parser hands each name as one pointer into its dictionary for the whole pass, so a name
+    // met before is known by its pointer; a few dozen are remembered per node.
+    int seenChild(int parent, const xmlChar* name)
+    {
+        for (const auto& [known, child] : m_nodes[size_t(parent)].seen)
+            if (known == name)
+                return child;
+        const int child = childNode(parent, reinterpret_cast<const char*>(name), false);
+        if (auto& seen = m_nodes[size_t(parent)].seen; seen.size() < 32)
+            seen.emplace_back(name, child);
+        return child;
+    }
 
     int childNode(int parent, const char* name, bool add)
     {
@@ -130,7 +144,7 @@ private:
                 return child;
         if (!add)
             return -1;
-        m_nodes.push_back({QByteArray(name), parent, {}, -1, false, false});
+        m_nodes.push_back({QByteArray(name), parent, {}, -1, false, false, {}});
         const int added = int(m_nodes.size() - 1);
         m_nodes[size_t(parent)].children.push_back(added);
         return added;
