@@ -3,7 +3,6 @@
 #include "platform/error.h"
 #include "platform/whole_file.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +21,7 @@ constexpr qint64 kClockSlackSeconds = 2;
 QString localTime(const QDateTime& time) { return time.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
 } // namespace
 
-BackgroundDigest::BackgroundDigest() { m_pool.setMaxThreadCount(1); }
+BackgroundDigest::BackgroundDigest(ContentDigest::Kind kind) : m_hash(kind) { m_pool.setMaxThreadCount(1); }
 
 BackgroundDigest::~BackgroundDigest()
 {
@@ -50,7 +49,7 @@ void BackgroundDigest::hashBatch()
     m_pool.waitForDone();
     m_pool.start([this, batch = std::move(m_batch)] {
         for (const QByteArray& piece : batch) {
-            m_hash.addData(piece);
+            m_hash.add(piece);
             m_size += piece.size();
         }
     });
@@ -63,7 +62,7 @@ DocumentDigest BackgroundDigest::result()
     if (!m_result) {
         hashBatch();
         m_pool.waitForDone();
-        m_result = DocumentDigest{m_size, m_hash.result().toHex()};
+        m_result = DocumentDigest{m_size, m_hash.hex(), m_hash.kind()};
     }
     return *m_result;
 }
@@ -74,6 +73,7 @@ ExportRecord ExportRecord::of(const QString& path, const DocumentDigest& digest)
     record.document = QFileInfo(path).absoluteFilePath();
     record.size = digest.size;
     record.hash = digest.hash;
+    record.hashKind = digest.kind;
     record.time = QDateTime::currentDateTimeUtc();
     return record;
 }
@@ -81,7 +81,7 @@ ExportRecord ExportRecord::of(const QString& path, const DocumentDigest& digest)
 bool ExportRecord::isOf(const QString& path, const DocumentDigest& digest) const
 {
     return QFileInfo(path).absoluteFilePath() == document && digest.size == size && !hash.isEmpty()
-        && digest.hash == hash;
+        && digest.kind == hashKind && digest.hash == hash;
 }
 
 void writeExportRecord(const QString& path, const ExportRecord& record)
@@ -89,7 +89,7 @@ void writeExportRecord(const QString& path, const ExportRecord& record)
     const QJsonObject json{
         {QStringLiteral("documento"), record.document},
         {QStringLiteral("bytes"), double(record.size)},
-        {QStringLiteral("md5"), QString::fromLatin1(record.hash)},
+        {QString::fromLatin1(ContentDigest::nameOf(record.hashKind)), QString::fromLatin1(record.hash)},
         {QStringLiteral("fecha"), record.time.toString(Qt::ISODateWithMs)},
         {QStringLiteral("marcos"), QJsonArray::fromStringList(record.frames)},
     };
@@ -109,7 +109,15 @@ std::optional<ExportRecord> readExportRecord(const WorkDir& dir)
     ExportRecord record;
     record.document = json.value(QStringLiteral("documento")).toString();
     record.size = qint64(json.value(QStringLiteral("bytes")).toDouble(-1));
-    record.hash = json.value(QStringLiteral("md5")).toString().toLatin1();
+    // Records written before the digest was XXH3 hold an MD5.
+    for (const auto kind : {ContentDigest::Kind::Xxh128, ContentDigest::Kind::Md5}) {
+        const QJsonValue hash = json.value(QString::fromLatin1(ContentDigest::nameOf(kind)));
+        if (hash.isString()) {
+            record.hash = hash.toString().toLatin1();
+            record.hashKind = kind;
+            break;
+        }
+    }
     record.time = QDateTime::fromString(json.value(QStringLiteral("fecha")).toString(), Qt::ISODateWithMs);
     for (const QJsonValue& frame : json.value(QStringLiteral("marcos")).toArray())
         record.frames << frame.toString();
@@ -125,7 +133,8 @@ QStringList doubtsAbout(const std::optional<ExportRecord>& record, const QString
     if (record) {
         const QFileInfo chosen(document);
         const bool samePath = chosen.absoluteFilePath() == record->document;
-        const bool sameContent = digest.size == record->size && digest.hash == record->hash;
+        const bool sameContent
+            = digest.size == record->size && digest.kind == record->hashKind && digest.hash == record->hash;
         if (!samePath && !sameContent)
             doubts << QStringLiteral(
                           "Las tablas de Velmora se exportaron el %1 desde otro documento (%2), no desde %3. "

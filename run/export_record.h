@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include <QCryptographicHash>
+#include "platform/content_digest.h"
 
 #include <QThreadPool>
 
@@ -23,6 +23,7 @@ namespace quintaro {
 struct DocumentDigest {
     qint64 size = 0;
     QByteArray hash; // hex
+    ContentDigest::Kind kind = ContentDigest::Kind::Xxh128;
 };
 
 // A document's digest taken on another thread from the pieces its parse reads: the run's own path
@@ -30,7 +31,7 @@ struct DocumentDigest {
 // batch hashing while the next fills, so what is held does not grow with the document.
 class BackgroundDigest {
 public:
-    BackgroundDigest();
+    explicit BackgroundDigest(ContentDigest::Kind kind = ContentDigest::Kind::Xxh128);
     ~BackgroundDigest(); // a run that failed does not wait for the rest
     BackgroundDigest(const BackgroundDigest&) = delete;
     BackgroundDigest& operator=(const BackgroundDigest&) = delete;
@@ -45,7 +46,7 @@ private:
     QThreadPool m_pool; // one thread: batches are hashed one after the other, in order
     std::vector<QByteArray> m_batch; // shared with the parse, not copied
     qint64 m_batchBytes = 0;
-    QCryptographicHash m_hash{QCryptographicHash::Md5};
+    ContentDigest m_hash;
     qint64 m_size = 0;
     std::optional<DocumentDigest> m_result;
 };
@@ -54,6 +55,7 @@ struct ExportRecord {
     QString document; // absolute path
     qint64 size = 0;
     QByteArray hash; // hex digest of the document's bytes
+    ContentDigest::Kind hashKind = ContentDigest::Kind::Xxh128;
     QDateTime time; // when the tables were put in place (UTC)
     QStringList frames;
 

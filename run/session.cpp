@@ -288,7 +288,9 @@ void Session::importSolution(const WorkDir& dir, RunReport& report)
     // the teachers' and rooms' names as the document wrote them; once it has passed the whole
     // document, the tables are read and the section they make is appended. The document's digest
     // (is it the exported one?) is taken on the other core meanwhile.
-    BackgroundDigest digestOfBytes;
+    // The digest is of the kind the export record holds (records before XXH3 hold an MD5).
+    const std::optional<ExportRecord> earlier = readExportRecord(dir);
+    BackgroundDigest digestOfBytes(earlier ? earlier->hashKind : ContentDigest::Kind::Xxh128);
     std::optional<DocumentPieces> pieces;
     documentPieces(pieces, &digestOfBytes);
     TableComponents& c = m_components;

@@ -1,13 +1,17 @@
 #include "import/import_run.h"
 #include "tables/slot_clashes.h"
 #include "platform/error.h"
+#include "run/export_record.h"
 #include "run/session.h"
 #include "run/report_text.h"
 #include "test_support.h"
 #include "tools/velmora_standin.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -411,6 +415,22 @@ TEST_F(Import, DoubtsWhenTheSolutionMayNotBelongToTheDocument)
         ScriptedUi ui; // the exported document, SOLUC written after the export
         ASSERT_EQ(import(ui), Session::Outcome::Finished);
         EXPECT_TRUE(last.report.imported.doubts.isEmpty()) << last.report.imported.doubts.join(u'\n').toStdString();
+    }
+    // A record written before the digest was XXH3 holds an MD5: it still vouches for the document
+    // it was taken of, and only for that one.
+    const QString recordPath = dir.filesNamed(kExportRecordFile).value(0);
+    QJsonObject record = QJsonDocument::fromJson(readFile(recordPath)).object();
+    ASSERT_TRUE(record.contains(QStringLiteral("xxh128")));
+    record.remove(QStringLiteral("xxh128"));
+    for (const bool sameBytes : {true, false}) {
+        const QByteArray hashed = sameBytes ? original : original + ' ';
+        record.insert(QStringLiteral("md5"),
+                      QString::fromLatin1(QCryptographicHash::hash(hashed, QCryptographicHash::Md5).toHex()));
+        writeFile(recordPath, QJsonDocument(record).toJson());
+        ScriptedUi ui;
+        ASSERT_EQ(import(ui), Session::Outcome::Finished);
+        EXPECT_EQ(last.report.imported.doubts.filter(QStringLiteral("ha cambiado")).size(), sameBytes ? 0 : 1)
+            << last.report.imported.doubts.join(u'\n').toStdString();
     }
     const struct {
         const char* name;

@@ -122,14 +122,32 @@ TEST(ExportRecordHashing, AFailedRunDoesNotWaitForTheDigest)
 }
 #endif
 
-// The digest of pieces, taken on another thread, is that of their bytes.
+// The digest of pieces, taken on another thread, is that of their bytes, of either kind: XXH3's
+// 128 bits in canonical form (the reference value of its own test vectors), or MD5.
 TEST(ExportRecordHashing, DigestOfPieces)
 {
-    const QByteArray bytes(3 << 20, 'x');
-    const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
-    BackgroundDigest pieces;
-    for (qsizetype at = 0; at < bytes.size(); at += 65536)
-        pieces.add(bytes.mid(at, 65536));
-    EXPECT_EQ(pieces.result().hash, md5);
-    EXPECT_EQ(pieces.result().size, bytes.size());
+    QByteArray bytes(3 << 20, 'x');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 2654435761u >> 24);
+    const struct {
+        ContentDigest::Kind kind;
+        QByteArray wholeHash;
+    } kinds[] = {
+        {ContentDigest::Kind::Md5, QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()},
+        {ContentDigest::Kind::Xxh128, [&] {
+             ContentDigest whole(ContentDigest::Kind::Xxh128);
+             whole.add(bytes);
+             return whole.hex();
+         }()},
+    };
+    for (const auto& k : kinds) {
+        BackgroundDigest pieces(k.kind);
+        for (qsizetype at = 0; at < bytes.size(); at += 65536)
+            pieces.add(bytes.mid(at, 65536));
+        EXPECT_EQ(pieces.result().hash, k.wholeHash);
+        EXPECT_EQ(pieces.result().size, bytes.size());
+        EXPECT_EQ(pieces.result().kind, k.kind);
+    }
+    // XXH3-128 of nothing, as its authors give it.
+    EXPECT_EQ(ContentDigest(ContentDigest::Kind::Xxh128).hex(), "99aa06d3014798d86001c324468d497f");
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 # To build and run the programs: Qt's Spanish texts and a font with Arial's metrics included.
 QUINTARO_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libxml2-dev
+    qt6-base-dev libxml2-dev libxxhash-dev
     qt6-translations-l10n fonts-liberation
 )
 
@@ -21,7 +21,7 @@ QUINTARO_TEST_PACKAGES=(
 # The Windows build: the cross compiler, Wine to run its tests, NSIS for the installer, and what
 # the cross prefix is made with (Qt's host tools, Debian's sources).
 QUINTARO_WINDOWS_PACKAGES=(
-    g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine64 nsis zip
+    g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine64 nsis zip libxxhash-dev
     qt6-base-dev-tools qt6-translations-l10n dpkg-dev xz-utils python3 python3-dbfread python3-markdown
     xvfb xauth imagemagick
 )
