@@ -318,7 +318,7 @@ TEST(Streaming, SaveWhileParsingWritesWhatTheTreeSaves)
         "<datosGHC n=\"\xc3\xa1&#10;b&#9;c&#13;&quot;'&lt;&amp;&gt;\"><m t=\"\xc3\xb1 &#x20AC;\">x\xc3\xb1&#13;&lt;&gt;</m>"
         "<m t='\"'/></datosGHC>",
         "<datosGHC><![CDATA[a<b&c]]>texto<![CDATA[]]><e></e><f>  </f></datosGHC>",
-        "<datosGHC><m xml:id=\"uno\"/><m xml:id=\"dos\">t</m></datosGHC>",
+        "<datosGHC><m xml:id=\"uno\"/><m xml:id=\"dos\">t</m><m xml:id=\"1 x\"/><m xml:id=\"dos\"/></datosGHC>",
         "<!DOCTYPE datosGHC [<!ENTITY e \"entidad\"><!ATTLIST m t CDATA \"def\">]><datosGHC>&e;<m/></datosGHC>",
         // Namespace URIs with either quote or both, a default one undeclared, the "xml" prefix declared.
         "<datosGHC xmlns:a='u\"1' xmlns:b=\"u'2&quot;\" xmlns:xml=\"http://www.w3.org/XML/1998/namespace\">"
