@@ -23,7 +23,7 @@ public:
     QByteArray hex() const; // of every byte added
     Kind kind() const { return m_kind; }
 
-    // The name a record stores the digest under, and back.
+    // The name a record stores the digest under.
     static QByteArrayView nameOf(Kind kind);
 
 private:
