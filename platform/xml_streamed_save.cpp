@@ -236,7 +236,9 @@ public:
         if (m_composeFailed || !m_out)
             throw RunError(composeError(path));
         const xml::SilentErrors quiet;
-        m_pending.append(markup).append('\n').append(m_rootEnd).append('\n');
+        flush();
+        write(markup); // not copied: at scale it is most of what is written
+        m_pending.append('\n').append(m_rootEnd).append('\n');
         flush();
         {
             const DocumentEncoding asSaved(*this);
@@ -403,16 +405,22 @@ private:
         stopIfFailed(ctxt);
     }
 
-    // Hands on what has been written so far, after anything the encoder holds.
+    // Hands on what has been written so far.
     void flush()
+    {
+        write(m_pending);
+        m_pending.clear();
+    }
+
+    // Writes `bytes` after anything the encoder holds.
+    void write(QByteArrayView bytes)
     {
         if (m_utf8) {
             xmlOutputBufferFlush(m_out);
-            m_target.write(m_pending);
+            m_target.write(bytes);
         } else {
-            xmlOutputBufferWrite(m_out, int(m_pending.size()), m_pending.constData());
+            xmlOutputBufferWrite(m_out, int(bytes.size()), bytes.data());
         }
-        m_pending.clear();
     }
 
     SaveTarget m_target;

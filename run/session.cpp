@@ -287,16 +287,15 @@ void Session::importSolution(const WorkDir& dir, RunReport& report)
     // One pass over the document, read from disk as it goes, writes the result document and keeps
     // the teachers' and rooms' names as the document wrote them; once it has passed the whole
     // document, the tables are read and the section they make is appended. The document's digest
-    // (is it the exported one?) is taken on the other core meanwhile.
-    // The digest is of the kind the export record holds (records before XXH3 hold an MD5).
-    const std::optional<ExportRecord> earlier = readExportRecord(dir);
-    BackgroundDigest digestOfBytes(earlier ? earlier->hashKind : ContentDigest::Kind::Xxh128);
+    // (is it the exported one?) is taken on the other core meanwhile, of the kind the export record
+    // holds (records before XXH3 hold an MD5).
+    const std::optional<ExportRecord> record = readExportRecord(dir);
+    BackgroundDigest digestOfBytes(record ? record->hashKind : ContentDigest::Kind::Xxh128);
     std::optional<DocumentPieces> pieces;
     documentPieces(pieces, &digestOfBytes);
     TableComponents& c = m_components;
     const auto closeAll = qScopeGuard([&c] { c.closeAll(); });
     ImportReport& imported = report.imported;
-    std::optional<ExportRecord> record;
     DocumentDigest digest;
     OriginalNamesFound original;
     const QString resultDocument = this->resultDocument();
@@ -305,7 +304,6 @@ void Session::importSolution(const WorkDir& dir, RunReport& report)
         requireInterchangeRoot(names.rootName(), m_filenameXML);
         digest = digestOfBytes.result();
         // Names go back as the document wrote them when it is the exported one.
-        record = readExportRecord(dir);
         original = originalNames(dir, names, record && record->isOf(m_filenameXML, digest));
         c.openForImport(dir);
         ImportedSolution solution
