@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 
+#include <array>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -125,17 +127,64 @@ QString withFullStop(const QString& message)
 }
 
 namespace {
-// `text` with ASCII capitals made small, into `key`; false, and `key` unfinished, at the first
-// character past ASCII, which only full case folding can take.
-template <typename Char>
-bool foldedAscii(const Char* text, qsizetype size, QByteArray& key)
+// The folded UTF-8 of each character from U+0080 to U+00FF, as Qt's full case folding gives it
+// (folding works character by character, so a text's fold is its characters' folds in a row).
+// Spanish names are Latin-1 almost throughout, and this keeps them off QString's allocations.
+struct Latin1Folds {
+    std::array<std::array<char, 4>, 128> bytes{}; // zero-terminated
+    Latin1Folds()
+    {
+        for (char16_t c = 0x80; c <= 0xFF; ++c) {
+            const QByteArray f = QString(QChar(c)).toCaseFolded().toUtf8();
+            if (f.size() < 4) // never more than a few bytes; a longer fold takes the slow way
+                std::memcpy(bytes[c - 0x80].data(), f.constData(), size_t(f.size()));
+        }
+    }
+};
+const Latin1Folds& latin1Folds()
 {
-    key.resize(size);
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<std::make_unsigned_t<Char>>(text[i]);
-        if (c >= 0x80)
+    static const Latin1Folds folds;
+    return folds;
+}
+
+// Appends character c (≤ U+00FF) folded to `key`; false when only the slow way can take it.
+bool appendFolded(char16_t c, QByteArray& key)
+{
+    if (c < 0x80) {
+        key.append(char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+        return true;
+    }
+    const char* folded = latin1Folds().bytes[c - 0x80].data();
+    if (!*folded)
+        return false;
+    key.append(folded);
+    return true;
+}
+
+// `text` folded into `key` without a QString; false, and `key` unfinished, at the first
+// character past U+00FF, which only QString's folding takes.
+bool foldedLatin1(const char16_t* text, qsizetype size, QByteArray& key)
+{
+    key.resize(0);
+    for (qsizetype i = 0; i < size; ++i)
+        if (text[i] > 0xFF || !appendFolded(text[i], key))
             return false;
-        key[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return true;
+}
+
+bool foldedLatin1(const char* text, qsizetype size, QByteArray& key)
+{
+    key.resize(0);
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char16_t ch = c;
+        if (c >= 0x80) { // only the two-byte forms of U+0080…U+00FF come this way
+            if ((c != 0xC2 && c != 0xC3) || i + 1 >= size || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80)
+                return false;
+            ch = char16_t(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        }
+        if (!appendFolded(ch, key))
+            return false;
     }
     return true;
 }
@@ -143,14 +192,14 @@ bool foldedAscii(const Char* text, qsizetype size, QByteArray& key)
 
 QByteArrayView CaselessList::folded(const QString& s) const
 {
-    if (!foldedAscii(s.utf16(), s.size(), m_key))
+    if (!foldedLatin1(reinterpret_cast<const char16_t*>(s.utf16()), s.size(), m_key))
         m_key = s.toCaseFolded().toUtf8();
     return m_key;
 }
 
 QByteArrayView CaselessList::folded(QByteArrayView utf8) const
 {
-    if (!foldedAscii(utf8.data(), utf8.size(), m_key))
+    if (!foldedLatin1(utf8.data(), utf8.size(), m_key))
         m_key = QString::fromUtf8(utf8).toCaseFolded().toUtf8();
     return m_key;
 }

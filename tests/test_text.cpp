@@ -111,6 +111,26 @@ TEST(Text, CaselessListFoldsCaseButKeepsAccents)
     EXPECT_EQ(list.size(), 4);
 }
 
+TEST(Text, CaselessListFoldsEveryCharacterAsQtDoes)
+{
+    // Each character up to U+017F, alone and between others, as a string and as UTF-8: a list
+    // holding Qt's fold of the text finds it, and a text differing in one character is not found.
+    for (char16_t c = 1; c <= 0x17F; ++c) {
+        const QString alone(QChar{c});
+        for (const QString& s : {alone, QStringLiteral("Ab") + alone + QStringLiteral("ñ9")}) {
+            text::CaselessList list;
+            list.add(s.toCaseFolded());
+            ASSERT_TRUE(list.contains(s)) << int(c);
+            ASSERT_TRUE(list.contains(QByteArrayView(s.toUtf8()))) << int(c);
+            ASSERT_FALSE(list.contains(s + u'x')) << int(c);
+        }
+    }
+    text::CaselessList list;
+    list.add(QStringLiteral("ÁÉÍÓÚÑÜÇ µ"));
+    EXPECT_TRUE(list.contains(QByteArrayView("\xc3\xa1\xc3\xa9\xc3\xad\xc3\xb3\xc3\xba\xc3\xb1\xc3\xbc\xc3\xa7 \xce\xbc")));
+    EXPECT_FALSE(list.contains(QStringLiteral("AEIOUNUC µ")));
+}
+
 TEST(CodePages, FixedTablesAgreeWithIcu)
 {
     // Every byte of each set as ICU (behind Qt) converts it, where this Qt has ICU: the fixed
