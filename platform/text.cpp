@@ -147,45 +147,48 @@ const Latin1Folds& latin1Folds()
     return folds;
 }
 
-// Appends character c (≤ U+00FF) folded to `key`; false when only the slow way can take it.
-bool appendFolded(char16_t c, QByteArray& key)
+// Writes character c (≤ U+00FF) folded at `out`, at most three bytes; the end, or null when
+// only the slow way can take it.
+char* putFolded(char16_t c, char* out)
 {
     if (c < 0x80) {
-        key.append(char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
-        return true;
+        *out = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        return out + 1;
     }
     const char* folded = latin1Folds().bytes[c - 0x80].data();
     if (!*folded)
-        return false;
-    key.append(folded);
-    return true;
+        return nullptr;
+    while (*folded)
+        *out++ = *folded++;
+    return out;
 }
 
 // `text` folded into `key` without a QString; false, and `key` unfinished, at the first
-// character past U+00FF, which only QString's folding takes.
-bool foldedLatin1(const char16_t* text, qsizetype size, QByteArray& key)
+// character past U+00FF, which only QString's folding takes. Each unit of `text` gives at most
+// three bytes.
+template <typename Char>
+bool foldedLatin1(const Char* text, qsizetype size, QByteArray& key)
 {
-    key.resize(0);
-    for (qsizetype i = 0; i < size; ++i)
-        if (text[i] > 0xFF || !appendFolded(text[i], key))
-            return false;
-    return true;
-}
-
-bool foldedLatin1(const char* text, qsizetype size, QByteArray& key)
-{
-    key.resize(0);
+    key.resize(3 * size);
+    char* const begin = key.data();
+    char* out = begin;
     for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char16_t ch = c;
-        if (c >= 0x80) { // only the two-byte forms of U+0080…U+00FF come this way
-            if ((c != 0xC2 && c != 0xC3) || i + 1 >= size || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80)
-                return false;
-            ch = char16_t(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        char16_t c = static_cast<std::make_unsigned_t<Char>>(text[i]);
+        if constexpr (sizeof(Char) == 1) {
+            if (c >= 0x80) { // only the two-byte forms of U+0080…U+00FF come this way
+                if ((c != 0xC2 && c != 0xC3) || i + 1 >= size
+                    || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80)
+                    return false;
+                c = char16_t(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+            }
+        } else if (c > 0xFF) {
+            return false;
         }
-        if (!appendFolded(ch, key))
+        out = putFolded(c, out);
+        if (!out)
             return false;
     }
+    key.truncate(out - begin);
     return true;
 }
 } // namespace
