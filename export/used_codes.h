@@ -2,8 +2,9 @@
 
 #include "platform/text.h"
 
-#include <QHash>
 #include <QString>
+
+#include <vector>
 
 namespace quintaro {
 
@@ -36,14 +37,18 @@ public:
     qint64 candidatesTried() const { return m_tried; }
 
 private:
-    // The free code for counter k, or empty when it is taken.
-    QString candidate(const QString& stem, int k) const;
+    // The code for counter k, now in the list, or empty when it was taken.
+    QString claimCandidate(const QString& stem, int k);
+    // The counter to try next for `stem`, letter case aside.
+    int& nextCounter(const QString& stem);
 
     text::CaselessList m_used;
     // Per case-folded stem, the counter to try next. Codes only ever join the list, so a counter
     // found taken once stays taken, and the search may resume there.
-    QHash<QString, int> m_nextCounter;
-    mutable qint64 m_tried = 0;
+    ByteKeys m_stems; // folded stem → its place in m_counters
+    std::vector<int> m_counters;
+    QByteArray m_stemKey; // reused
+    qint64 m_tried = 0;
 };
 
 } // namespace quintaro

@@ -193,18 +193,18 @@ bool foldedLatin1(const Char* text, qsizetype size, QByteArray& key)
 }
 } // namespace
 
-QByteArrayView CaselessList::folded(const QString& s) const
+QByteArrayView foldInto(const QString& s, QByteArray& key)
 {
-    if (!foldedLatin1(reinterpret_cast<const char16_t*>(s.utf16()), s.size(), m_key))
-        m_key = s.toCaseFolded().toUtf8();
-    return m_key;
+    if (!foldedLatin1(reinterpret_cast<const char16_t*>(s.utf16()), s.size(), key))
+        key = s.toCaseFolded().toUtf8();
+    return key;
 }
 
-QByteArrayView CaselessList::folded(QByteArrayView utf8) const
+QByteArrayView foldInto(QByteArrayView utf8, QByteArray& key)
 {
-    if (!foldedLatin1(utf8.data(), utf8.size(), m_key))
-        m_key = QString::fromUtf8(utf8).toCaseFolded().toUtf8();
-    return m_key;
+    if (!foldedLatin1(utf8.data(), utf8.size(), key))
+        key = QString::fromUtf8(utf8).toCaseFolded().toUtf8();
+    return key;
 }
 
 } // namespace quintaro::text

@@ -38,6 +38,11 @@ QString csvField(const QString& value);
 // and `codigos --csv` write their rows through it.
 QString csvRow(const QStringList& cells);
 
+// The UTF-8 of `s` (a QString, or UTF-8 bytes) after Unicode case folding, written into `key`,
+// which is returned. Characters up to U+00FF are folded without making a QString.
+QByteArrayView foldInto(const QString& s, QByteArray& key);
+QByteArrayView foldInto(QByteArrayView utf8, QByteArray& key);
+
 // A string list whose membership ignores letter case by Unicode case folding:
 // 'Coro' matches 'CORO', 'Í' matches 'í', 'a' does not match 'á'. Kept as the folded texts' UTF-8,
 // an ASCII text folded without a QString: the export asks it for every name of a district.
@@ -46,12 +51,19 @@ public:
     bool contains(const QString& s) const { return m_folded.find(folded(s)) >= 0; }
     bool contains(QByteArrayView utf8) const { return m_folded.find(folded(utf8)) >= 0; }
     void add(const QString& s) { m_folded.insert(folded(s), 0); }
+    // Adds `s` unless it is there; true when it was not.
+    bool insert(const QString& s)
+    {
+        const qsizetype before = m_folded.size();
+        m_folded.insert(folded(s), 0);
+        return m_folded.size() > before;
+    }
     qsizetype size() const { return m_folded.size(); }
     void clear() { m_folded.clear(); }
 
 private:
-    QByteArrayView folded(const QString& s) const;
-    QByteArrayView folded(QByteArrayView utf8) const;
+    QByteArrayView folded(const QString& s) const { return foldInto(s, m_key); }
+    QByteArrayView folded(QByteArrayView utf8) const { return foldInto(utf8, m_key); }
 
     ByteKeys m_folded;
     mutable QByteArray m_key; // the last folded text, reused
