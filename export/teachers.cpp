@@ -45,31 +45,50 @@ CodeOfText ExportarProfesores(const ExportDocument& doc, TableOutput& out)
 {
     const OwnChildren nombre(doc.capture(), {paths::kProfesores, paths::kProfesorNombre});
     const OwnChildren nombreCompleto(doc.capture(), {paths::kProfesores, paths::kProfesorNombreCompleto});
+    // The teacher as a report names it, made only when there is something to tell.
+    const auto own = [&](const OwnChildren& children, size_t i) {
+        if (children.count(i) == 1)
+            return children.text(i);
+        const QString owner = nombre.count(i) > 0
+            ? QStringLiteral("profesor '%1'").arg(QString::fromUtf8(nombre.text(i)))
+            : QStringLiteral("profesor n.º %1").arg(i + 1);
+        return ownChild(children, i, out.report(), owner);
+    };
 
     out.recreate(kTable);
     UsedCodes used;
     CodeOfText produced;
-    QMap<QString, QStringList> sharing; // nombre -> each teacher of that nombre, with its code
+    // Each teacher's nombre, full name and code; a nombre met twice is shared.
+    struct Teacher {
+        QString name, fullName, code;
+    };
+    std::vector<Teacher> teachers;
+    QSet<QString> shared;
     const size_t count = doc.select(paths::kProfesores).size();
+    teachers.reserve(count);
     auto proft = out.open(kTable.name());
     proft->reserveRows(qint64(count));
     for (size_t i = 0; i < count; ++i) {
-        const QString owner = nombre.count(i) > 0
-            ? QStringLiteral("profesor '%1'").arg(QString::fromUtf8(nombre.text(i)))
-            : QStringLiteral("profesor n.º %1").arg(i + 1);
-        const QString name = QString::fromUtf8(ownChild(nombre, i, out.report(), owner));
+        const QString name = QString::fromUtf8(own(nombre, i));
         const QString code = used.assign(name);
         noteChangedCode(out.report(), name, name, code, kTable.name() + QStringLiteral(".ABREV"));
-        const QString fullName = QString::fromUtf8(ownChild(nombreCompleto, i, out.report(), owner));
+        const QString fullName = QString::fromUtf8(own(nombreCompleto, i));
         if (!produced.contains(name))
             produced.insert(name, code);
-        sharing[name] << QStringLiteral("%1 (%2)").arg(fullName.isEmpty() ? QStringLiteral("sin nombre completo") : fullName, code);
+        else
+            shared.insert(name);
         proft->append();
         proft->setText(kTable.ABREV, code);
         proft->setText(kTable.NOMBRE, fullName);
         proft->post();
+        teachers.push_back({name, fullName, code});
     }
     out.close(*proft);
+    QMap<QString, QStringList> sharing; // nombre -> each teacher of that nombre, with its code
+    for (const Teacher& t : teachers)
+        if (shared.contains(t.name))
+            sharing[t.name] << QStringLiteral("%1 (%2)").arg(
+                t.fullName.isEmpty() ? QStringLiteral("sin nombre completo") : t.fullName, t.code);
     noteSharedNames(doc, out.report(), sharing);
     return produced;
 }

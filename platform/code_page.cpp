@@ -4,11 +4,24 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace quintaro {
 
 struct CodePage::Table {
     const char16_t* toUnicode;
     QHash<char16_t, char> fromUnicode;
+    // The byte of each character up to U+00FF, or -1: most of a Spanish text, without hashing.
+    std::array<qint16, 256> fromLatin1;
+
+    // The byte of `c`, or -1 when the set has no such character.
+    int byteOf(char32_t c) const
+    {
+        if (c < 0x100)
+            return fromLatin1[c];
+        const auto found = c <= 0xFFFF ? fromUnicode.constFind(char16_t(c)) : fromUnicode.cend();
+        return found == fromUnicode.cend() ? -1 : static_cast<unsigned char>(*found);
+    }
 };
 
 namespace {
@@ -16,8 +29,12 @@ std::shared_ptr<const CodePage::Table> buildTable(const char16_t (&characters)[2
 {
     auto table = std::make_shared<CodePage::Table>();
     table->toUnicode = characters;
-    for (int i = 255; i >= 0; --i) // lowest byte wins for characters with two forms
+    table->fromLatin1.fill(-1);
+    for (int i = 255; i >= 0; --i) { // lowest byte wins for characters with two forms
         table->fromUnicode.insert(characters[i], char(i));
+        if (characters[i] < 0x100)
+            table->fromLatin1[characters[i]] = qint16(i);
+    }
     return table;
 }
 
@@ -61,7 +78,9 @@ QString CodePage::decode(QByteArrayView bytes) const
 CodePage::Encoded CodePage::encode(const QString& text) const
 {
     Encoded result;
-    result.bytes.reserve(text.size());
+    // One byte per character, never more than the UTF-16 units: written in place, cut at the end.
+    result.bytes.resize(text.size());
+    char* to = result.bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t cp = text.at(i).unicode();
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
@@ -71,19 +90,19 @@ CodePage::Encoded CodePage::encode(const QString& text) const
         // ASCII stands for itself, except where a set says otherwise (the IBM sets swap 0x1A, 0x1C
         // and 0x7F).
         if (cp < 0x80 && m_table->toUnicode[cp] == cp) {
-            result.bytes.append(char(cp));
+            *to++ = char(cp);
             continue;
         }
-        const auto found = cp <= 0xFFFF ? m_table->fromUnicode.constFind(char16_t(cp)) : m_table->fromUnicode.cend();
-        if (found != m_table->fromUnicode.cend()) {
-            result.bytes.append(*found);
+        if (const int byte = m_table->byteOf(cp); byte >= 0) {
+            *to++ = char(byte);
             continue;
         }
-        result.bytes.append('?');
+        *to++ = '?';
         const QString one = QString::fromUcs4(&cp, 1);
         if (!result.unmapped.contains(one))
             result.unmapped += one;
     }
+    result.bytes.truncate(to - result.bytes.constData());
     return result;
 }
 
@@ -113,10 +132,10 @@ bool CodePage::encodeUtf8(QByteArrayView utf8, QByteArray& out) const
         } else {
             return false;
         }
-        const auto found = m_table->fromUnicode.constFind(char16_t(cp));
-        if (found == m_table->fromUnicode.cend())
+        const int byte = m_table->byteOf(cp);
+        if (byte < 0)
             return false;
-        *to++ = *found;
+        *to++ = char(byte);
     }
     out.resize(to - out.data());
     return true;
