@@ -1,27 +1,55 @@
 #include "export/used_codes.h"
 
+#include <charconv>
+#include <iterator>
+#include <utility>
+
 namespace quintaro {
+
+namespace {
+// `code` with the length limit applied, into `out` (whose memory is reused).
+void limitInto(QStringView code, QString& out)
+{
+    out.resize(0);
+    const qsizetype length = text::length(code);
+    if (length <= kCodeLength) {
+        out.append(code);
+        return;
+    }
+    out.append(code.first(text::offsetOfChar(code, 8)));
+    out.append(code.sliced(text::offsetOfChar(code, length - 2)));
+}
+} // namespace
 
 QString lengthLimited(const QString& code)
 {
     if (text::length(code) <= kCodeLength)
         return code;
-    return text::left(code, 8) + text::right(code, 2);
+    QString limited;
+    limitInto(code, limited);
+    return limited;
 }
 
+// Built in reused buffers: most candidates are taken, and only the one that is free is kept.
 QString UsedCodes::claimCandidate(const QString& stem, int k)
 {
     ++m_tried;
-    const QString digits = QString::number(k);
-    const QString limited = lengthLimited(stem + digits);
-    if (m_used.insert(limited))
-        return limited;
+    char digits[16];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), k);
+    const QLatin1StringView counter(digits, written.ptr);
+    m_joined.resize(0);
+    m_joined.append(stem).append(counter);
+    limitInto(m_joined, m_candidate);
+    if (m_used.insert(m_candidate))
+        return std::exchange(m_candidate, QString());
     // First 8 and last 2 keep only two digits of k, so a stem has about a hundred such forms.
     // Past them, the stem gives up characters to keep all of k's digits: one code per k.
-    if (digits.size() > 2 && text::length(stem + digits) > kCodeLength) {
-        const QString whole = text::left(stem, kCodeLength - digits.size()) + digits;
-        if (m_used.insert(whole))
-            return whole;
+    if (counter.size() > 2 && text::length(m_joined) > kCodeLength) {
+        m_candidate.resize(0);
+        m_candidate.append(QStringView(stem).first(text::offsetOfChar(stem, kCodeLength - counter.size())));
+        m_candidate.append(counter);
+        if (m_used.insert(m_candidate))
+            return std::exchange(m_candidate, QString());
     }
     return {};
 }

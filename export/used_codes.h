@@ -48,6 +48,7 @@ private:
     ByteKeys m_stems; // folded stem → its place in m_counters
     std::vector<int> m_counters;
     QByteArray m_stemKey; // reused
+    QString m_joined, m_candidate; // reused
     qint64 m_tried = 0;
 };
 

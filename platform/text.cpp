@@ -20,9 +20,7 @@ QString trimmed(const QString& s)
     return s.mid(begin, end - begin);
 }
 
-namespace {
-// UTF-16 offset of the code point with index `count`, or the string's size when it has fewer.
-qsizetype offsetOfChar(const QString& s, qsizetype count)
+qsizetype offsetOfChar(QStringView s, qsizetype count)
 {
     qsizetype offset = 0;
     for (qsizetype i = 0; i < count && offset < s.size(); ++i)
@@ -30,9 +28,8 @@ qsizetype offsetOfChar(const QString& s, qsizetype count)
             += (s.at(offset).isHighSurrogate() && offset + 1 < s.size() && s.at(offset + 1).isLowSurrogate()) ? 2 : 1;
     return offset;
 }
-} // namespace
 
-qsizetype length(const QString& s)
+qsizetype length(QStringView s)
 {
     qsizetype n = 0;
     for (qsizetype i = 0; i < s.size(); ++i)

@@ -15,7 +15,9 @@ namespace quintaro::text {
 QString trimmed(const QString& s);
 
 // Length, prefix and suffix counted in characters (code points), not UTF-16 units or bytes.
-qsizetype length(const QString& s);
+qsizetype length(QStringView s);
+// The UTF-16 offset of the character (code point) with index `count`, or the size when fewer.
+qsizetype offsetOfChar(QStringView s, qsizetype count);
 QString left(const QString& s, qsizetype count);
 QString right(const QString& s, qsizetype count);
 
