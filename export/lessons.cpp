@@ -2,6 +2,7 @@
 #include "export/steps.h"
 #include "tables/table_schemas.h"
 
+#include "platform/byte_append.h"
 #include "platform/error.h"
 
 #include <QRegularExpression>
@@ -18,7 +19,7 @@ void splitString(int n, QByteArray& out)
     if (n > 13)
         out.append(QByteArray::number(n - 13)).append(13, '1');
     else if (n > 0)
-        out.append(n, '1');
+        out.fill('1', n);
 }
 
 // The lesson's first attribute as a 32-bit integer.
@@ -166,7 +167,7 @@ bool LessonStep::find(size_t i, LessonParts& parts)
     if (m_bySubjectName.inTable(subject)) {
         // Copied: the task's lookup moves ASIGNOMT's current row.
         m_subjectCode.resize(0);
-        m_subjectCode.append(m_subjects->stored(m_cod));
+        appendBytes(m_subjectCode, m_subjects->stored(m_cod));
     } else if (!(parts.subjectProduced = m_bySubjectName.produced(subject))) {
         m_report.note(Finding::SubjectMissing, sesion(i), QString::fromUtf8(subject), QStringLiteral("sin fila en ASIGT"));
         return false;

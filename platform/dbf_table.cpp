@@ -1,5 +1,7 @@
 #include "platform/dbf_table.h"
 
+#include "platform/byte_append.h"
+
 #include "platform/dbf_values.h"
 #include "platform/error.h"
 #include "platform/file_error.h"
@@ -396,7 +398,7 @@ void DbfTable::post()
 void DbfTable::postPending()
 {
     if (m_state == State::Insert) {
-        m_records.append(m_buffer);
+        appendBytes(m_records, m_buffer);
         const qint64 row = m_count++;
         for (DbfIndex& index : m_indexes)
             if (index.built())

@@ -1,5 +1,7 @@
 #include "platform/dbf_values.h"
 
+#include "platform/byte_append.h"
+
 #include "platform/text.h"
 
 #include <QtEndian>
@@ -144,9 +146,13 @@ void appendWhole(qint64 value, int decimals, QByteArray& out)
 {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end - digits);
-    if (decimals > 0)
-        out.append('.').append(decimals, '0');
+    appendBytes(out, QByteArrayView(digits, end));
+    if (decimals > 0) {
+        const qsizetype at = out.size();
+        out.resize(at + 1 + decimals);
+        out[at] = '.';
+        std::memset(out.data() + at + 1, '0', size_t(decimals));
+    }
 }
 
 void starsUnlessFits(QByteArray& digits, int width)
