@@ -40,16 +40,40 @@ int sessionId(QByteArrayView value, size_t position)
 // A lookup table of an earlier step with one index, searched by document text (UTF-8). When the
 // table has no row for a text, the rows the same text gave in its own step stand in for it (a
 // name cut to its field, a code shortened or counted to stay unique).
+//
+// The tables do not change while the lessons are made, and a district's lessons name the same
+// few thousand subjects, teachers and groups again and again. So each text is looked up once:
+// the fields a lesson copies from its row are kept, as the table stores them, in one small buffer
+// that stays in the processor's cache where the tables' rows would not.
 template <typename Value> class Lookup {
 public:
-    Lookup(DbfTable& table, const QString& field, const QHash<QString, Value>& produced)
-        : m_table(table), m_index(table.lookupOn(field)), m_produced(produced)
+    Lookup(DbfTable& table, const QString& field, const QHash<QString, Value>& produced, std::vector<int> copied)
+        : m_table(table), m_index(table.lookupOn(field)), m_produced(produced), m_copied(std::move(copied))
     {
     }
-    // True when the table has the text: its row is then the table's current row.
-    bool inTable(QByteArrayView text)
+    // The first row (in stored order) that holds the text, as a handle to its copied fields; -1
+    // when no row holds it.
+    qint64 find(QByteArrayView text)
     {
-        return m_table.storedForm(text, m_key) && m_table.locateStored(m_index, m_key);
+        if (const qint64 seen = m_seen.find(text); seen >= 0)
+            return m_inTable[size_t(seen)] ? seen : -1;
+        const qint64 entry = qint64(m_inTable.size());
+        m_seen.insert(text, entry);
+        const bool inTable = m_table.storedForm(text, m_key) && m_table.locateStored(m_index, m_key);
+        m_inTable.push_back(inTable);
+        for (int field : m_copied) {
+            if (inTable)
+                appendBytes(m_bytes, m_table.stored(field));
+            m_ends.push_back(quint32(m_bytes.size()));
+        }
+        return inTable ? entry : -1;
+    }
+    // Field k (in the order given when made) of a row find() gave.
+    QByteArrayView field(qint64 found, int k) const
+    {
+        const size_t at = size_t(found) * m_copied.size() + size_t(k);
+        const quint32 begin = at == 0 ? 0 : m_ends[at - 1];
+        return QByteArrayView(m_bytes.constData() + begin, qsizetype(m_ends[at] - begin));
     }
     std::optional<Value> produced(QByteArrayView text) const
     {
@@ -61,15 +85,20 @@ private:
     DbfTable& m_table;
     const int m_index;
     const QHash<QString, Value>& m_produced;
-    QByteArray m_key; // reused row after row
+    const std::vector<int> m_copied; // the fields kept of each row found
+    ByteKeys m_seen; // text -> its place in m_inTable
+    std::vector<bool> m_inTable;
+    QByteArray m_bytes; // the copied fields of every text, one after another
+    std::vector<quint32> m_ends; // where each copied field ends in m_bytes
+    QByteArray m_key; // reused
 };
 
 // What one lesson's row is made of, once its children are found in the tables: each is either
-// the lookup table's current row (…InTable) or what its own step produced for the text.
+// a row of the lookup table (its copied fields) or what its own step produced for the text.
 struct LessonParts {
     std::optional<QString> subjectProduced, teacherProduced;
     std::optional<GroupRow> groupProduced;
-    bool teacherInTable = false, groupInTable = false, taskInTable = false;
+    qint64 subject = -1, teacher = -1, group = -1, task = -1; // the rows found, or -1
     int weekly = 0;
     int id = 0;
 };
@@ -145,18 +174,20 @@ private:
     const std::unique_ptr<DbfTable> m_teachers = m_out.openLookup(QStringLiteral("PROFT"));
     const std::unique_ptr<DbfTable> m_subjects = m_out.openLookup(QStringLiteral("ASIGNOMT"));
     const int m_cod = m_subjects->fieldIndex(QStringLiteral("COD"));
-    const int m_abrev = m_teachers->fieldIndex(QStringLiteral("ABREV"));
-    const int m_groupCode = m_groups->fieldIndex(QStringLiteral("ABREV"));
-    const int m_nivel = m_groups->fieldIndex(QStringLiteral("NIVEL"));
-    const int m_curso = m_groups->fieldIndex(QStringLiteral("CURSO"));
-    const int m_grupo = m_groups->fieldIndex(QStringLiteral("GRUPO"));
-    Lookup<QString> m_bySubjectName{*m_subjects, QStringLiteral("NOMBRE"), m_sources.subjects};
-    Lookup<QString> m_byTeacherCode{*m_teachers, QStringLiteral("ABREV"), m_sources.teachers};
-    Lookup<GroupRow> m_byGroupName{*m_groups, QStringLiteral("DESCRIP"), m_sources.groups};
-    Lookup<QString> m_byTaskCode{*m_subjects, QStringLiteral("COD"), kExactOnly}; // a task by its code only
+    // Each lookup keeps the fields the lesson copies: a subject's or task's COD, a teacher's
+    // ABREV, a group's ABREV, NIVEL, CURSO and GRUPO.
+    Lookup<QString> m_bySubjectName{*m_subjects, QStringLiteral("NOMBRE"), m_sources.subjects, {m_cod}};
+    Lookup<QString> m_byTeacherCode{*m_teachers, QStringLiteral("ABREV"), m_sources.teachers,
+                                    {m_teachers->fieldIndex(QStringLiteral("ABREV"))}};
+    Lookup<GroupRow> m_byGroupName{*m_groups, QStringLiteral("DESCRIP"), m_sources.groups,
+                                   {m_groups->fieldIndex(QStringLiteral("ABREV")),
+                                    m_groups->fieldIndex(QStringLiteral("NIVEL")),
+                                    m_groups->fieldIndex(QStringLiteral("CURSO")),
+                                    m_groups->fieldIndex(QStringLiteral("GRUPO"))}};
+    Lookup<QString> m_byTaskCode{*m_subjects, QStringLiteral("COD"), kExactOnly, {m_cod}}; // a task by its code only
     const CapturedList& m_lessons;
     const OwnChildren m_materias, m_profesores, m_grupos, m_tareas, m_horas;
-    QByteArray m_subjectCode, m_split; // reused row after row
+    QByteArray m_split; // reused row after row
 
     static inline const CodeOfText kExactOnly;
 };
@@ -164,25 +195,22 @@ private:
 bool LessonStep::find(size_t i, LessonParts& parts)
 {
     const QByteArrayView subject = own(m_materias, i);
-    if (m_bySubjectName.inTable(subject)) {
-        // Copied: the task's lookup moves ASIGNOMT's current row.
-        m_subjectCode.resize(0);
-        appendBytes(m_subjectCode, m_subjects->stored(m_cod));
-    } else if (!(parts.subjectProduced = m_bySubjectName.produced(subject))) {
+    parts.subject = m_bySubjectName.find(subject);
+    if (parts.subject < 0 && !(parts.subjectProduced = m_bySubjectName.produced(subject))) {
         m_report.note(Finding::SubjectMissing, sesion(i), QString::fromUtf8(subject), QStringLiteral("sin fila en ASIGT"));
         return false;
     }
 
     const QByteArrayView teacher = own(m_profesores, i);
-    parts.teacherInTable = m_byTeacherCode.inTable(teacher);
-    parts.teacherProduced = parts.teacherInTable ? std::nullopt : m_byTeacherCode.produced(teacher);
-    if (!parts.teacherInTable && !parts.teacherProduced)
+    parts.teacher = m_byTeacherCode.find(teacher);
+    parts.teacherProduced = parts.teacher >= 0 ? std::nullopt : m_byTeacherCode.produced(teacher);
+    if (parts.teacher < 0 && !parts.teacherProduced)
         noteMissing(i, Finding::TeacherMissing, teacher, QStringLiteral("CPROF vacío"));
 
     const QByteArrayView group = own(m_grupos, i);
-    parts.groupInTable = m_byGroupName.inTable(group);
-    parts.groupProduced = parts.groupInTable ? std::nullopt : m_byGroupName.produced(group);
-    if (!parts.groupInTable && !parts.groupProduced) {
+    parts.group = m_byGroupName.find(group);
+    parts.groupProduced = parts.group >= 0 ? std::nullopt : m_byGroupName.produced(group);
+    if (parts.group < 0 && !parts.groupProduced) {
         const bool otherFrame = m_sources.groupsOfOtherFrames.contains(QString::fromUtf8(group));
         noteMissing(i, otherFrame ? Finding::GroupOfOtherFrame : Finding::GroupMissing, group,
                     QStringLiteral("CGRUP vacío"));
@@ -203,8 +231,8 @@ bool LessonStep::find(size_t i, LessonParts& parts)
                       QStringLiteral("ninguna hora que colocar"));
 
     const QByteArrayView task = own(m_tareas, i);
-    parts.taskInTable = m_byTaskCode.inTable(task);
-    if (!parts.taskInTable)
+    parts.task = m_byTaskCode.find(task);
+    if (parts.task < 0)
         noteMissing(i, Finding::TaskMissing, task, QStringLiteral("CTAREA vacío"));
 
     const auto first = m_lessons.attributeValue(i, 0);
@@ -221,19 +249,19 @@ void LessonStep::append(const LessonParts& parts)
 {
     DbfTable& asigt = *m_asigt;
     asigt.append();
-    if (parts.subjectProduced)
-        asigt.setText(kTable.CASIG, *parts.subjectProduced);
+    if (parts.subject >= 0)
+        asigt.setStored(kTable.CASIG, m_bySubjectName.field(parts.subject, 0));
     else
-        asigt.setStored(kTable.CASIG, m_subjectCode);
-    if (parts.teacherInTable)
-        asigt.setStored(kTable.CPROF, m_teachers->stored(m_abrev));
+        asigt.setText(kTable.CASIG, parts.subjectProduced.value_or(QString()));
+    if (parts.teacher >= 0)
+        asigt.setStored(kTable.CPROF, m_byTeacherCode.field(parts.teacher, 0));
     else
         asigt.setText(kTable.CPROF, parts.teacherProduced.value_or(QString()));
-    if (parts.groupInTable) {
-        asigt.setStored(kTable.CGRUP, m_groups->stored(m_groupCode));
-        asigt.setStored(kTable.NIVEL, m_groups->stored(m_nivel));
-        asigt.setStored(kTable.CURSO, m_groups->stored(m_curso));
-        asigt.setStored(kTable.GRUPO, m_groups->stored(m_grupo));
+    if (parts.group >= 0) {
+        asigt.setStored(kTable.CGRUP, m_byGroupName.field(parts.group, 0));
+        asigt.setStored(kTable.NIVEL, m_byGroupName.field(parts.group, 1));
+        asigt.setStored(kTable.CURSO, m_byGroupName.field(parts.group, 2));
+        asigt.setStored(kTable.GRUPO, m_byGroupName.field(parts.group, 3));
     } else {
         const GroupRow row = parts.groupProduced.value_or(GroupRow{});
         asigt.setText(kTable.CGRUP, row.abrev);
@@ -244,7 +272,7 @@ void LessonStep::append(const LessonParts& parts)
     asigt.setFloat(kTable.HORAS, parts.weekly);
     splitString(parts.weekly, m_split);
     asigt.setStored(kTable.SESIONES, m_split);
-    asigt.setStored(kTable.CTAREA, parts.taskInTable ? m_subjects->stored(m_cod) : QByteArrayView());
+    asigt.setStored(kTable.CTAREA, parts.task >= 0 ? m_byTaskCode.field(parts.task, 0) : QByteArrayView());
     asigt.setInteger(kTable.ES_SESION, parts.id);
     asigt.post();
 }

@@ -95,6 +95,32 @@ TEST(Lessons, LookupsDroppedLessonsAndReport)
     EXPECT_EQ(run.report.count(Finding::TaskMissing), 1);
 }
 
+TEST(Lessons, ATextMetAgainGivesTheSameRowAndTheSameFindings)
+{
+    // Each text is looked up once and what it found is reused: found or not, every lesson that
+    // names it again gets the same fields, and every missing one is told again.
+    QString lessons;
+    for (int round = 0; round < 3; ++round) {
+        const QString n = QString::number(round);
+        lessons += lesson(n + "1", "Matemáticas", "ABC", "1º ESO A", "2", "Guardia de")
+            + lesson(n + "2", "Latín", "ABC", "1º ESO A", "2") + lesson(n + "3", "Coro", "abc", "2º ESO B", "1")
+            + lesson(n + "4", "Coro", "MGL", "3º ESO C", "1", "Guardia de patio");
+    }
+    QTemporaryDir temp;
+    const ExportOutcome run = exportRun(school(lessons), temp);
+    ASSERT_EQ(run.outcome, Session::Outcome::Finished);
+    QStringList expected;
+    for (const QString n : {"", "1", "2"})
+        expected << "Matemática|ABC|ESO1A|ESO|1|A|Guardia de|" + n + "1" << "Coro||ESO2B|ESO|2|B||" + n + "3"
+                 << "Coro|MGL||||||" + n + "4";
+    EXPECT_EQ(column(run.asigt, {"CASIG", "CPROF", "CGRUP", "NIVEL", "CURSO", "GRUPO", "CTAREA", "ES_SESION"}),
+              expected);
+    EXPECT_EQ(run.report.count(Finding::SubjectMissing), 3);
+    EXPECT_EQ(run.report.count(Finding::TeacherMissing), 3);
+    EXPECT_EQ(run.report.count(Finding::GroupMissing), 3);
+    EXPECT_EQ(run.report.count(Finding::TaskMissing), 3);
+}
+
 TEST(Lessons, ErrorsEndTheRunNamingWhatIsWrong)
 {
     const struct {
