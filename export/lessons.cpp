@@ -98,7 +98,7 @@ private:
 struct LessonParts {
     std::optional<QString> subjectProduced, teacherProduced;
     std::optional<GroupRow> groupProduced;
-    qint64 subject = -1, teacher = -1, group = -1, task = -1; // the rows found, or -1
+    qint64 subject = -1, teacher = -1, group = -1, task = -1; // what find() gave each lookup
     int weekly = 0;
     int id = 0;
 };

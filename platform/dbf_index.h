@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/byte_append.h"
 #include "platform/byte_keys.h"
 
 #include <QByteArray>
@@ -41,7 +42,7 @@ public:
     {
         if (several)
             key += QByteArray::number(part.size()) + ':';
-        key += part;
+        appendBytes(key, part);
     }
 
 private:
