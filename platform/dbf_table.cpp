@@ -1,7 +1,6 @@
 #include "platform/dbf_table.h"
 
 #include "platform/byte_append.h"
-
 #include "platform/dbf_values.h"
 #include "platform/error.h"
 #include "platform/file_error.h"

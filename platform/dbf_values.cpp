@@ -1,7 +1,6 @@
 #include "platform/dbf_values.h"
 
 #include "platform/byte_append.h"
-
 #include "platform/text.h"
 
 #include <QtEndian>
