@@ -36,6 +36,11 @@ QDate dateOption(const QCommandLineParser& p, const QString& name)
     const QDate day = QDate::fromString(p.value(name).trimmed(), Qt::ISODate);
     if (!day.isValid())
         throw UsageError(QStringLiteral("--%1 necesita una fecha como 2026-09-14 (no '%2')").arg(name, p.value(name)));
+    // A course's days, not any date a calendar could be asked for: a year such as 9999 would
+    // end the course in the year 10000, which calendar programs refuse.
+    if (day.year() < 1970 || day.year() > 2999)
+        throw UsageError(QStringLiteral("--%1 (%2) no es la fecha de un curso escolar: escriba una fecha entre 1970 y 2999")
+                             .arg(name, day.toString(Qt::ISODate)));
     return day;
 }
 
@@ -51,6 +56,10 @@ void writeCalendars(const QCommandLineParser& p, const timetable::Timetable& tab
     if (span.last < span.first)
         throw UsageError(QStringLiteral("--fin (%1) es anterior a --inicio (%2)")
                              .arg(span.last.toString(Qt::ISODate), span.first.toString(Qt::ISODate)));
+    if (span.first.daysTo(span.last) > 400)
+        throw UsageError(QStringLiteral("De --inicio (%1) a --fin (%2) van más de un curso: un calendario es de un "
+                                        "curso, de septiembre a junio; haga uno por curso")
+                             .arg(span.first.toString(Qt::ISODate), span.last.toString(Qt::ISODate)));
     const QString folder = QFileInfo(p.value(QStringLiteral("ics"))).absoluteFilePath();
     if (!QDir().mkpath(folder))
         throw RunError(QStringLiteral("No se puede crear la carpeta %1 para los calendarios").arg(QDir::toNativeSeparators(folder)));
@@ -61,7 +70,8 @@ void writeCalendars(const QCommandLineParser& p, const timetable::Timetable& tab
                 throw RunError(QStringLiteral("No se puede escribir el calendario %1: %2")
                                    .arg(QDir::toNativeSeparators(path), failure->reason));
         });
-    out << "Escritos " << written.files << " calendarios (" << written.events << " horas a la semana, del "
+    out << (written.files == 1 ? "Escrito " : "Escritos ") << written.files
+        << (written.files == 1 ? " calendario (" : " calendarios (") << written.events << " horas a la semana, del "
         << span.first.toString(QStringLiteral("dd/MM/yyyy")) << " al " << span.last.toString(QStringLiteral("dd/MM/yyyy"))
         << ") en " << QDir::toNativeSeparators(folder) << '.' << Qt::endl;
     if (written.withoutTimes > 0)

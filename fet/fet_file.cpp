@@ -363,20 +363,29 @@ private:
         checkBlockSubjects();
     }
 
-    // A subject asked in blocks that the document does not have is a typo: said, not ignored.
+    // A subject asked in blocks that the document does not have is a typo, and one asked twice
+    // (by name and by code, or with two sizes) asks for two things at once: said, not ignored.
     void checkBlockSubjects() const
     {
+        std::map<size_t, QString> asked; // subject row to how it was asked
         for (const auto& block : m_heading.rules.blocks) {
             const QString& subject = block.first; // a name a lambda can capture
             const auto known = [&](const tables::NamedRow& s) {
                 return s.name.trimmed().compare(subject.trimmed(), Qt::CaseInsensitive) == 0
                     || s.code.trimmed().compare(subject.trimmed(), Qt::CaseInsensitive) == 0;
             };
-            if (std::none_of(m_school.subjects.begin(), m_school.subjects.end(), known))
+            const auto found = std::find_if(m_school.subjects.begin(), m_school.subjects.end(), known);
+            if (found == m_school.subjects.end())
                 throw RunError(QStringLiteral("La materia «%1» de --bloques no está entre las materias del documento: "
                                               "escriba su nombre como lo escribe Escolaria (quintaro-cli codigos "
                                               "DOC.xml las lista)")
                                    .arg(subject));
+            const QString said = block.second > 0 ? QStringLiteral("%1:%2").arg(subject).arg(block.second) : subject;
+            const auto [earlier, first] = asked.emplace(size_t(found - m_school.subjects.begin()), said);
+            if (!first)
+                throw RunError(QStringLiteral("La materia «%1» está dos veces en --bloques («%2» y «%3»): diga una sola "
+                                              "vez cómo van sus horas")
+                                   .arg(found->name.trimmed(), earlier->second, said));
         }
     }
 

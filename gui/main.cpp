@@ -2,6 +2,7 @@
 #include "gui/app_title.h"
 #include "gui/mform.h"
 #include "gui/spanish_qt_texts.h"
+#include "gui/stop_signals.h"
 #include "platform/freed_memory.h"
 #include "quintaro_version.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
     int code = 0;
     {
         quintaro::TMForm window(QApplication::arguments().mid(1), quintaro::showPlantillas);
+        const quintaro::StopSignals stopSignals([&window] { window.stopAndQuit(); });
         window.show();
         code = app.exec();
         code = window.exitCode(code);

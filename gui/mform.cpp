@@ -58,7 +58,10 @@ private:
             m_dialog.emplace(QStringLiteral("FET está resolviendo el horario…"), QStringLiteral("Detener"), 0, 0, m_parent);
             m_dialog->setObjectName(QStringLiteral("ProgresoFet"));
             m_dialog->setWindowTitle(kAppTitle);
-            m_dialog->setWindowModality(Qt::WindowModal);
+            // Not modal: a window blocked by a modal dialog never hears the window manager's
+            // close, and closing the window is how a person ends a FET run and Quintaro with it.
+            // The window's buttons are held disabled while the run works.
+            m_dialog->setWindowModality(Qt::NonModal);
             m_dialog->setMinimumDuration(0);
             QObject::connect(&*m_dialog, &QProgressDialog::canceled, &m_relay, [this] { ++m_stops; });
             m_dialog->show();
@@ -298,6 +301,14 @@ void TMForm::closeEvent(QCloseEvent* event)
     }
     FormClose();
     event->accept();
+    if (m_quitWhenClosed) // queued: whatever called close() returns first
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMForm::stopAndQuit()
+{
+    m_quitWhenClosed = true;
+    close();
 }
 
 } // namespace quintaro

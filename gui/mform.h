@@ -43,6 +43,9 @@ public:
     // as for an export, FET's progress in a dialog that can stop it, the result document as the
     // import writes it.
     void BResolverFetClick();
+    // Closes the window as its close button does (a run under way is ended first, a FET run with
+    // everything it started), then ends the program: a shutdown's or a terminal's request to stop.
+    void stopAndQuit();
 
     GradientPanel* Draw3D1 = nullptr;
     GradientPanel* Draw3D2 = nullptr;
@@ -74,6 +77,7 @@ private:
     bool m_running = false; // a run works on another thread
     std::atomic_int* m_fetStops = nullptr; // the FET run's requests to stop, while it runs
     bool m_closeAfterRun = false; // the window was closed while a run worked: it closes when it ends
+    bool m_quitWhenClosed = false; // the program ends once the window has closed (stopAndQuit)
 };
 
 } // namespace quintaro

@@ -1,5 +1,11 @@
 #include "platform/byte_keys.h"
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -7,25 +13,11 @@ namespace quintaro {
 
 quint64 ByteKeys::hashOf(QByteArrayView key)
 {
-    // Eight bytes at a time, each word multiplied in and folded, then the whole mixed so that the
-    // low bits, which pick the slot, depend on every byte.
-    quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(key.size());
-    const char* p = key.data();
-    qsizetype left = key.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-        hash ^= hash >> 31;
-    }
-    if (left > 0) {
-        quint64 word = 0;
-        std::memcpy(&word, p, size_t(left));
-        hash = (hash ^ word) * 0x94D049BB133111EBull;
-        hash ^= hash >> 31;
-    }
-    hash *= 0xBF58476D1CE4E5B9ull;
-    return hash ^ (hash >> 29);
+    // XXH3 with a seed drawn once per process: names chosen to collide under a fixed hash would
+    // pile up in one run of slots and make every lookup walk it (a document of such names took
+    // minutes); with a secret seed nobody can choose them.
+    static const quint64 seed = QRandomGenerator::system()->generate64();
+    return XXH3_64bits_withSeed(key.data(), size_t(key.size()), seed);
 }
 
 void ByteKeys::reserve(qsizetype count)
@@ -84,6 +76,16 @@ void ByteKeys::grow(size_t slots)
             i = (i + 1) & mask;
         m_slots[i] = slot;
     }
+}
+
+qsizetype ByteKeys::longestProbe() const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t longest = 0;
+    for (size_t i = 0; i < m_slots.size(); ++i)
+        if (m_slots[i].number >= 0)
+            longest = std::max(longest, ((i - size_t(m_slots[i].hash)) & mask) + 1);
+    return qsizetype(longest);
 }
 
 void ByteKeys::clear()

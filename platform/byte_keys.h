@@ -10,7 +10,7 @@ namespace quintaro {
 // Byte strings (codes, a table's key fields) mapped to a number, first in wins: the keys kept one
 // after another in one buffer, found through a flat table of slots that is at most half full. A
 // district's tables look up a hundred thousand keys a few bytes long; this costs a short hash and
-// one comparison each, where a hash of QByteArray nodes cost allocations and a slow hash.
+// one comparison each (the hash is seeded per process, so keys cannot be chosen to collide), where a hash of QByteArray nodes cost allocations and a slow hash.
 class ByteKeys {
 public:
     // Room for `count` keys without growing.
@@ -21,6 +21,9 @@ public:
     qint64 insert(QByteArrayView key, qint64 number);
     void clear();
     qsizetype size() const { return m_count; }
+    // The most slots a lookup of a stored key looks at: a handful for keys of any kind, however
+    // they were chosen.
+    qsizetype longestProbe() const;
 
 private:
     static quint64 hashOf(QByteArrayView key);

@@ -25,20 +25,25 @@ namespace {
 }
 } // namespace
 
+void syncFile(const QString& path)
+{
+    if (const int error = syncFileError(path))
+        failSync(path, error);
+}
+
 #ifdef _WIN32
 
-void syncFile(const QString& path)
+int syncFileError(const QString& path)
 {
     HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        failSync(path, int(GetLastError()));
+        return int(GetLastError());
     const bool flushed = FlushFileBuffers(h);
     const DWORD error = GetLastError();
     CloseHandle(h);
-    if (!flushed)
-        failSync(path, int(error));
+    return flushed ? 0 : int(error ? error : ERROR_IO_DEVICE);
 }
 
 void syncFolder(const QString&) { }
@@ -47,6 +52,12 @@ bool moveFile(const QString& from, const QString& to)
 {
     return MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
                        MOVEFILE_WRITE_THROUGH);
+}
+
+bool replaceFile(const QString& from, const QString& to)
+{
+    return MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 QStringList entriesOf(const QString& folder)
@@ -78,22 +89,30 @@ QStringList entriesOf(const QString& folder)
 #else
 
 namespace {
-void syncPath(const QString& path, int flags)
+int syncPath(const QString& path, int flags)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0)
-        failSync(path, errno);
+        return errno;
     const bool synced = ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
-    if (!synced)
-        failSync(path, error);
+    return synced ? 0 : (error ? error : EIO);
 }
 } // namespace
 
-void syncFile(const QString& path) { syncPath(path, O_RDONLY); }
+int syncFileError(const QString& path) { return syncPath(path, O_RDONLY); }
 
-void syncFolder(const QString& path) { syncPath(path, O_RDONLY | O_DIRECTORY); }
+void syncFolder(const QString& path)
+{
+    if (const int error = syncPath(path, O_RDONLY | O_DIRECTORY))
+        failSync(path, error);
+}
+
+bool replaceFile(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
 bool moveFile(const QString& from, const QString& to)
 {

@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 
+#include <QLocale>
+
 #include <array>
 #include <cstring>
 #include <limits>
@@ -98,11 +100,27 @@ std::optional<int> parseInt(QByteArrayView s)
     return int(value);
 }
 
+namespace {
+// A cell a spreadsheet would take for a formula: it begins with = + - @, or with a tab or a CR
+// (which some strip before looking). A number such as -30 or +4 is read as a number, not run.
+bool looksLikeFormula(const QString& value)
+{
+    if (value.isEmpty() || !QStringView(u"=+-@\t\r").contains(value.front()))
+        return false;
+    bool number = false;
+    QLocale::c().toDouble(value, &number);
+    if (!number)
+        QLocale(QLocale::Spanish).toDouble(value, &number);
+    return !number;
+}
+} // namespace
+
 QString csvField(const QString& value)
 {
-    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
-        return value;
-    return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    const QString cell = looksLikeFormula(value) ? u'\'' + value : value;
+    if (!cell.contains(u';') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
+        return cell;
+    return u'"' + QString(cell).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 QString csvRow(const QStringList& cells)

@@ -34,7 +34,8 @@ int toInt(const QString& s);
 QString withFullStop(const QString& message);
 
 // One field of a CSV line (fields separated by ';'): quoted, its quotes doubled, when it holds a
-// ';', a '"' or a line break; as it is otherwise.
+// ';', a '"' or a line break; as it is otherwise. A text that a spreadsheet would run as a formula
+// (one beginning with = + - @, a tab or a CR, and not a number) gets an apostrophe before it.
 QString csvField(const QString& value);
 // A CSV line of `cells`, each as csvField writes it, without its line end: the report, `tabla --csv`
 // and `codigos --csv` write their rows through it.

@@ -1,10 +1,10 @@
 #include "run/export_record.h"
 
 #include "platform/error.h"
+#include "platform/no_follow.h"
 #include "platform/whole_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,15 +97,32 @@ void writeExportRecord(const QString& path, const ExportRecord& record)
         throw RunError(QStringLiteral("No se puede escribir %1: %2").arg(QDir::toNativeSeparators(path), failure->reason));
 }
 
-std::optional<ExportRecord> readExportRecord(const WorkDir& dir)
+std::optional<ExportRecord> readExportRecord(const WorkDir& dir, QString* unreadable)
 {
     const QStringList found = dir.filesNamed(kExportRecordFile);
     if (found.isEmpty())
         return std::nullopt;
-    QFile file(found.front());
-    if (!file.open(QIODevice::ReadOnly))
+    const auto cannotRead = [&](const QString& what) -> std::optional<ExportRecord> {
+        if (unreadable)
+            *unreadable = QStringLiteral("%1. Es la nota de la última exportación: sin ella no se comprueba que la "
+                                         "solución sea de este documento. Si duda, exporte de nuevo y resuelva el "
+                                         "horario otra vez en Velmora.")
+                              .arg(what);
         return std::nullopt;
-    const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    };
+    const auto damaged = [&](const QString& why) {
+        return cannotRead(QStringLiteral("No se puede leer %1: %2").arg(QDir::toNativeSeparators(found.front()), why));
+    };
+    QByteArray bytes;
+    try {
+        bytes = readSmallFile(found.front(), kExportRecordMaxBytes);
+    } catch (const RunError& e) {
+        return cannotRead(e.message());
+    }
+    QJsonParseError parsed;
+    const QJsonObject json = QJsonDocument::fromJson(bytes, &parsed).object();
+    if (parsed.error != QJsonParseError::NoError)
+        return damaged(QStringLiteral("está dañada"));
     ExportRecord record;
     record.document = json.value(QStringLiteral("documento")).toString();
     record.size = qint64(json.value(QStringLiteral("bytes")).toDouble(-1));
@@ -122,7 +139,7 @@ std::optional<ExportRecord> readExportRecord(const WorkDir& dir)
     for (const QJsonValue& frame : json.value(QStringLiteral("marcos")).toArray())
         record.frames << frame.toString();
     if (record.document.isEmpty() || !record.time.isValid())
-        return std::nullopt;
+        return damaged(QStringLiteral("le faltan el documento o la fecha"));
     return record;
 }
 

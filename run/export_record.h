@@ -70,8 +70,11 @@ struct ExportRecord {
 inline const QString kExportRecordFile = QStringLiteral("QUINTARO_EXPORTACION.JSON");
 
 void writeExportRecord(const QString& path, const ExportRecord& record);
-// Nothing when the folder holds no record, or one that cannot be read.
-std::optional<ExportRecord> readExportRecord(const WorkDir& dir);
+// Nothing when the folder holds no record, or one that cannot be read; then `unreadable` (when
+// given) says why, in Spanish, for a record that is there. The record is small: one of more than
+// kExportRecordMaxBytes, or anything but a plain file under its name, is not read at all.
+inline constexpr qint64 kExportRecordMaxBytes = 64 * 1024;
+std::optional<ExportRecord> readExportRecord(const WorkDir& dir, QString* unreadable = nullptr);
 
 // Why the import's solution may not belong to `document`, one sentence each, in Spanish: another
 // document was exported, the document changed since, SOLUC is older than the export, or many

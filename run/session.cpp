@@ -289,7 +289,8 @@ void Session::importSolution(const WorkDir& dir, RunReport& report)
     // document, the tables are read and the section they make is appended. The document's digest
     // (is it the exported one?) is taken on the other core meanwhile, of the kind the export record
     // holds (records before XXH3 hold an MD5).
-    const std::optional<ExportRecord> record = readExportRecord(dir);
+    QString recordUnreadable;
+    const std::optional<ExportRecord> record = readExportRecord(dir, &recordUnreadable);
     BackgroundDigest digestOfBytes(record ? record->hashKind : ContentDigest::Kind::Xxh128);
     std::optional<DocumentPieces> pieces;
     documentPieces(pieces, &digestOfBytes);
@@ -325,6 +326,8 @@ void Session::importSolution(const WorkDir& dir, RunReport& report)
     imported.hadSchedule = saved.rootChildren.contains("horario");
     imported.doubts = doubtsAbout(record, m_filenameXML, digest,
                                   QFileInfo(dir.tablePath(QStringLiteral("SOLUC"))).lastModified().toUTC(), imported);
+    if (!recordUnreadable.isEmpty())
+        imported.doubts << recordUnreadable;
     if (!original.unmapped.isEmpty())
         imported.doubts << QStringLiteral("El documento no es el que se exportó: estos nombres van como los guardó la "
                                           "tabla y Escolaria puede no reconocerlos: %1")

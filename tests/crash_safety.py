@@ -79,7 +79,9 @@ def order_of_a_clean_export(root, base, sample):
                         CLI, "exportar", sample, "--marcos", "M,T", "--dir", work], capture_output=True, text=True)
     check(p.returncode == 0, "orden: la exportación falló: " + p.stderr)
     lines = open(log).read().splitlines()
-    moves = [i for i, line in enumerate(lines) if "QUINTARO_NUEVAS/" in line and re.search(r"\brename", line)]
+    # A table's own temporary file renamed to its name inside QUINTARO_NUEVAS is not a move.
+    moves = [i for i, line in enumerate(lines) if "QUINTARO_NUEVAS/" in line and re.search(r"\brename", line)
+             and not re.search(r"\.tmp\"", line)]
     check(len(moves) == 7, f"orden: {len(moves)} tablas movidas desde QUINTARO_NUEVAS, no 7")
     if not moves:
         return

@@ -13,6 +13,10 @@
 4. A result document whose folder's sync fails after the rename (strace): the import finishes,
    exits 0 and says that the disk did not confirm the write; the new document is in place.
 5. Periods with impossible times: comprobar calls them errors (exit 1), fet and resolver refuse.
+6. A data sync that fails (strace): the sync of the new result document's temporary file alone,
+   and every sync of a run (the import, horario --pdf, exportar --informe): the earlier file stays
+   byte for byte, the run says so and does not exit 0.
+7. A planted export record of 3 GB beside the tables: the import does not read it, goes on and warns.
 """
 import os
 import re
@@ -183,6 +187,64 @@ def unconfirmed_save(root):
     print("sincronía de la carpeta que falla: 1 caso")
 
 
+def failed_data_sync(root):
+    folder = os.path.join(root, "datos")
+    os.makedirs(folder)
+    doc = os.path.join(folder, "escuela.xml")
+    shutil.copy(SAMPLE, doc)
+    work = os.path.join(folder, "VTEMP")
+    run("exportar", doc, "--marcos", "M,T", "--dir", work)
+    run("velmora", "--dir", work)
+    run("importar", doc, "--dir", work)
+    result = os.path.join(folder, "ResultadoZentarescuela.xml")
+    pdf = os.path.join(folder, "horario.pdf")
+    report = os.path.join(folder, "informe.csv")
+    for path in (pdf, report):
+        with open(path, "wb") as f:
+            f.write(b"anterior")
+    # The one sync of the result's temporary file, found by its name.
+    log = os.path.join(root, "datos.trace")
+    subprocess.run(["strace", "-f", "-qq", "-y", "-o", log, "-e", "trace=fsync,fdatasync", CLI, "importar", doc,
+                    "--dir", work], capture_output=True)
+    calls = [line for line in open(log) if re.search(r"\b(fsync|fdatasync)\(", line)]
+    temporary = [i + 1 for i, line in enumerate(calls) if "ResultadoZentarescuela.xml." in line and ".tmp>" in line]
+    check(len(temporary) == 1, f"sincronía de datos: {len(temporary)} sincronizaciones del temporal del resultado")
+    when = temporary[0] if temporary else 1
+    cases = [(["importar", doc, "--dir", work], result, f"inject=fsync,fdatasync:error=EIO:when={when}")]
+    cases += [(args, path, "inject=fsync,fdatasync:error=EIO") for args, path in (
+        (["importar", doc, "--dir", work], result),
+        (["horario", result, "--pdf", pdf], pdf),
+        (["exportar", doc, "--marcos", "M,T", "--dir", work, "--informe", report], report))]
+    for args, path, inject in cases:
+        before = open(path, "rb").read()
+        p = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync", "-e", inject,
+                            CLI, *args], capture_output=True, text=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        check(p.returncode != 0, f"{args[0]} ({inject}): salida 0 con la sincronía fallida\n{p.stdout}")
+        check(open(path, "rb").read() == before, f"{args[0]} ({inject}): el archivo anterior ha cambiado")
+        said = p.stdout + p.stderr
+        check("no ha confirmado" in said or "No se puede asegurar" in said,
+              f"{args[0]} ({inject}): no dice que el disco no confirmó\n{said}")
+        check(not [n for n in os.listdir(folder) if n.endswith(".tmp")], f"{args[0]}: deja temporales")
+    print(f"sincronía de datos que falla: {len(cases)} casos")
+
+
+def planted_record(root):
+    folder = os.path.join(root, "nota")
+    os.makedirs(folder)
+    doc = os.path.join(folder, "escuela.xml")
+    shutil.copy(SAMPLE, doc)
+    work = os.path.join(folder, "VTEMP")
+    run("exportar", doc, "--marcos", "M,T", "--dir", work)
+    run("velmora", "--dir", work)
+    with open(os.path.join(work, "QUINTARO_EXPORTACION.JSON"), "wb") as f:
+        f.truncate(3 << 30)
+    p = quick(["importar", doc, "--dir", work])
+    check(p is not None and p.returncode == 0, f"nota enorme: {p and p.stdout + p.stderr}")
+    check(p is not None and "nota de la última exportación" in p.stdout, f"nota enorme: no avisa: {p and p.stdout}")
+    check(b"<horario" in open(os.path.join(folder, "ResultadoZentarescuela.xml"), "rb").read(), "nota enorme: sin resultado")
+    print("nota de exportación plantada de 3 GB: 1 caso")
+
+
 def impossible_times(root):
     folder = os.path.join(root, "horas")
     os.makedirs(folder)
@@ -209,6 +271,8 @@ def main():
         many_comments(root)
         unconfirmed_save(root)
         impossible_times(root)
+        failed_data_sync(root)
+        planted_record(root)
     finish()
 
 

@@ -518,4 +518,6 @@ TEST(FetFile, BlocksOfConsecutiveHours)
     EXPECT_EQ(constraintsOf({{"MATEMÁTIC", 0}}), (QStringList{"seguidas 1-2", "seguidas 2-3", "seguidas 3-4"}));
     EXPECT_TRUE(failsSaying([&] { constraintsOf({{"Matemátics", 2}}); },
                             {QStringLiteral("La materia «Matemátics» de --bloques no está")}));
+    EXPECT_TRUE(failsSaying([&] { constraintsOf({{"Matemáticas", 2}, {"matemáticas", 3}}); },
+                            {QStringLiteral("«Matemáticas:2» y «matemáticas:3»")}));
 }

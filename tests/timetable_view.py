@@ -255,6 +255,56 @@ with tempfile.TemporaryDirectory() as tmp:
     check(len({str(e["UID"]) for e in events}) == len(events), "each event its own UID")
     p = run("horario", result, "--ics", folder, code=2)
     check("--inicio" in p.stderr, "--ics without the course's first day is a usage error: " + p.stderr)
+    p = run("horario", result, "--ics", folder, "--inicio", "9999-09-14", code=2)
+    check("curso escolar" in p.stderr, "a date no course has is refused: " + p.stderr)
+
+    # Names that would break the calendars: a CR and a DEL in a subject, a line break in a lesson id,
+    # two teachers whose names become one file name, one of 300 characters.
+    with open(result, encoding="utf-8") as f:
+        content = f.read()
+    for old, new in ((">JPR<", ">J:PR<"), (">AMS<", ">J?PR<"), (">LFC<", ">" + "L" * 300 + "<"),
+                     (">Inglés<", ">Ing&#13;lés&#127;<"), ('id="101"', 'id="101&#10;END:VEVENT"'),
+                     ("<sesion>101</sesion>", "<sesion>101&#10;END:VEVENT</sesion>")):
+        check(old in content, f"the sample has {old}")
+        content = content.replace(old, new)
+    hostile = os.path.join(tmp, "hostil.xml")
+    with open(hostile, "w", encoding="utf-8") as f:
+        f.write(content)
+    folder = os.path.join(tmp, "calendarios_hostiles")
+    p = run("horario", hostile, "--ics", folder, "--inicio", "2026-09-14", "--fin", "2027-06-22")
+    files = sorted(os.listdir(folder))
+    said = re.search(r"Escritos (\d+) calendarios", p.stdout)
+    check(said and int(said.group(1)) == len(files) == len(groups) + len(teachers),
+          f"every calendar its own file: {len(files)} files, {len(groups) + len(teachers)} calendars; {p.stdout}")
+    check("profesor J_PR.ics" in files and "profesor J_PR (2).ics" in files, f"J:PR and J?PR: {files}")
+    check(all(len(name.encode()) <= 255 for name in files), "file names every file system takes")
+    uids = set()
+    for name in files:
+        with open(os.path.join(folder, name), "rb") as f:
+            raw = f.read()
+        lines = raw.split(b"\r\n")
+        check(not any(b"\r" in line or b"\n" in line or b"\x7f" in line for line in lines),
+              f"{name}: a control character written raw")
+        check(raw.count(b"END:VEVENT\r\n") == raw.count(b"BEGIN:VEVENT\r\n"), f"{name}: an event ended early")
+        try:
+            events = icalendar.Calendar.from_ical(raw).walk("VEVENT")
+        except ValueError as e:
+            check(False, f"{name}: python-icalendar refuses it: {e}")
+            continue
+        uids |= {str(e["UID"]) for e in events}
+        for e in events:
+            check(all(c.isalnum() or c in "@-." for c in str(e["UID"])), f"{name}: UID {e['UID']!r}")
+    with open(os.path.join(folder, "grupo 1º ESO A.ics"), "rb") as f:
+        summaries = [str(e["SUMMARY"]) for e in icalendar.Calendar.from_ical(f.read()).walk("VEVENT")]
+    check("Ing\nlés " in summaries, f"the CR as a line break, the DEL as a space: {sorted(set(summaries))}")
+    # The same hours give the same UIDs on the next run.
+    again = os.path.join(tmp, "calendarios_otra_vez")
+    run("horario", hostile, "--ics", again, "--inicio", "2026-09-14", "--fin", "2027-06-22")
+    same = set()
+    for name in os.listdir(again):
+        with open(os.path.join(again, name), "rb") as f:
+            same |= {str(e["UID"]) for e in icalendar.Calendar.from_ical(f.read()).walk("VEVENT")}
+    check(same == uids, "UIDs kept from one run to the next")
 
     # One grid alone, and a name that is not there.
     p = run("horario", result, "--grupo", "1º ESO A", "--html", page)

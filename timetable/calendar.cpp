@@ -1,20 +1,52 @@
 #include "timetable/calendar.h"
 
+#include "platform/content_digest.h"
 #include "timetable/figures.h"
 
+#include <QSet>
 #include <QTime>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace quintaro::timetable {
 
 namespace {
-// A TEXT value with what iCalendar escapes escaped.
-QString escaped(QString text)
+// A TEXT value with what iCalendar escapes escaped. A line break (CR LF, CR or LF) is written as
+// its escape; any other control character, which a TEXT value may not hold (a reader that ends
+// lines at a bare CR would see a forged property), becomes a space.
+QString escaped(const QString& text)
 {
-    text.replace(u'\\', QStringLiteral("\\\\"));
-    text.replace(u';', QStringLiteral("\\;"));
-    text.replace(u',', QStringLiteral("\\,"));
-    text.replace(u'\n', QStringLiteral("\\n"));
-    return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\\' || c == u';' || c == u',') {
+            out += u'\\';
+            out += QChar(c);
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            out += QStringLiteral("\\n");
+        } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            out += u' ';
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+// An event's UID: a digest of whose calendar it is, its lesson and which of that lesson's hours
+// of the week it is. Nothing the document writes reaches the line as it is (an id holding a line
+// break cannot end the event), and an hour keeps its UID from one run to the next, moved or not.
+QString uidOf(const Grid& grid, const QString& lesson, int occurrence)
+{
+    ContentDigest digest(ContentDigest::Kind::Xxh128);
+    const QByteArray key = (grid.kind == Grid::Kind::Group ? QByteArrayLiteral("grupo") : QByteArrayLiteral("profesor"))
+        + '\0' + grid.name.toUtf8() + '\0' + lesson.toUtf8() + '\0' + QByteArray::number(occurrence);
+    digest.add(key);
+    return QString::fromLatin1(digest.hex()) + QStringLiteral("@quintaro");
 }
 
 // One content line, folded at 75 octets without cutting a UTF-8 character, ended by CRLF.
@@ -37,13 +69,66 @@ void line(QByteArray& out, const QString& text)
 
 QString stamp(const QDate& day, const QTime& time) { return day.toString(QStringLiteral("yyyyMMdd")) + u'T' + time.toString(QStringLiteral("HHmmss")); }
 
-QString fileNameOf(const Grid& grid)
+// The longest name before ".ics", in UTF-8 bytes: every file system takes 255, and the file is
+// first written under a longer temporary name beside it.
+constexpr qsizetype kMaxNameBytes = 150;
+
+// "grupo 1º ESO A", with what Windows does not allow in a name replaced, cut to what every file
+// system takes.
+QString baseNameOf(const Grid& grid)
 {
     QString name = (grid.kind == Grid::Kind::Group ? QStringLiteral("grupo ") : QStringLiteral("profesor ")) + grid.name;
     for (QChar& c : name)
-        if (QStringLiteral("<>:\"/\\|?*").contains(c) || c.unicode() < 0x20)
+        if (QStringLiteral("<>:\"/\\|?*").contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = u'_';
-    return name.trimmed() + QStringLiteral(".ics");
+    while (name.toUtf8().size() > kMaxNameBytes) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    name = name.trimmed();
+    while (name.endsWith(u'.')) // Windows drops a name's final dots
+        name.chop(1);
+    return name;
+}
+
+// Calendars' file names, each its own: two names that the replacements, the cut or Windows's
+// disregard of letter case make one get a number ("profesor J_PR (2).ics").
+class FileNames {
+public:
+    QString claim(const Grid& grid)
+    {
+        const QString base = baseNameOf(grid);
+        QString name = base + QStringLiteral(".ics");
+        for (int n = 2; m_taken.contains(name.toCaseFolded()); ++n)
+            name = QStringLiteral("%1 (%2).ics").arg(base).arg(n);
+        m_taken.insert(name.toCaseFolded());
+        return name;
+    }
+
+private:
+    QSet<QString> m_taken;
+};
+// Which of its lesson's hours of the week each entry is (1 for the first by day and period).
+std::map<const Entry*, int> occurrencesOf(const Grid& grid)
+{
+    struct Hour {
+        size_t day, row;
+        const Entry* entry;
+    };
+    std::vector<Hour> hours;
+    for (size_t r = 0; r < grid.cells.size(); ++r)
+        for (size_t d = 0; d < grid.cells[r].size(); ++d)
+            for (const Entry& e : grid.cells[r][d])
+                hours.push_back({d, r, &e});
+    std::stable_sort(hours.begin(), hours.end(), [](const Hour& a, const Hour& b) {
+        return std::tie(a.entry->lesson, a.day, a.row) < std::tie(b.entry->lesson, b.day, b.row);
+    });
+    std::map<const Entry*, int> occurrence;
+    for (size_t i = 0; i < hours.size(); ++i)
+        occurrence[hours[i].entry]
+            = i > 0 && hours[i - 1].entry->lesson == hours[i].entry->lesson ? occurrence[hours[i - 1].entry] + 1 : 1;
+    return occurrence;
 }
 } // namespace
 
@@ -53,9 +138,11 @@ CalendarsWritten writeCalendars(const Timetable& timetable, const CalendarSpan& 
     CalendarsWritten written;
     const QString until = stamp(span.last, QTime(23, 59, 59));
     const QString now = stamp(span.made, QTime(0, 0)) + u'Z';
+    FileNames names;
     for (const Grid& grid : timetable.grids) {
         if (grid.kind == Grid::Kind::Room)
             continue;
+        const std::map<const Entry*, int> occurrences = occurrencesOf(grid);
         QByteArray out;
         line(out, QStringLiteral("BEGIN:VCALENDAR"));
         line(out, QStringLiteral("VERSION:2.0"));
@@ -79,11 +166,7 @@ CalendarsWritten writeCalendars(const Timetable& timetable, const CalendarSpan& 
                     continue;
                 for (const Entry& e : grid.cells[r][d]) {
                     line(out, QStringLiteral("BEGIN:VEVENT"));
-                    line(out, QStringLiteral("UID:%1-%2-%3-%4-%5@quintaro")
-                                  .arg(e.lesson, row.frame)
-                                  .arg(d)
-                                  .arg(row.index)
-                                  .arg(QString::fromLatin1(QByteArray(grid.name.toUtf8()).toHex())));
+                    line(out, QStringLiteral("UID:") + uidOf(grid, e.lesson, occurrences.at(&e)));
                     line(out, QStringLiteral("DTSTAMP:") + now);
                     line(out, QStringLiteral("DTSTART:") + stamp(first, from));
                     line(out, QStringLiteral("DTEND:") + stamp(first, to));
@@ -99,7 +182,7 @@ CalendarsWritten writeCalendars(const Timetable& timetable, const CalendarSpan& 
             }
         }
         line(out, QStringLiteral("END:VCALENDAR"));
-        write(fileNameOf(grid), out);
+        write(names.claim(grid), out);
         ++written.files;
     }
     return written;

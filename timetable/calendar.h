@@ -25,7 +25,9 @@ struct CalendarsWritten {
 
 // Calls `write(fileName, content)` for each teacher's and group's calendar, one at a time (a
 // district's calendars are never all in memory). File names are the grid's kind and name with
-// what Windows does not allow in a name replaced ("profesor MGL.ics", "grupo 1º ESO A.ics").
+// what Windows does not allow in a name replaced ("profesor MGL.ics", "grupo 1º ESO A.ics"), cut
+// to what every file system takes, and each its own (a number added when two would be one, letter
+// case aside). An event's UID stays the same from run to run while its lesson keeps its hours.
 CalendarsWritten writeCalendars(const Timetable& timetable, const CalendarSpan& span,
                                 const std::function<void(const QString&, const QByteArray&)>& write);
 

@@ -10,11 +10,12 @@ QUINTARO_RUN_PACKAGES=(
     qt6-translations-l10n fonts-liberation
 )
 
-# To test them as well: GoogleTest, an independent dBase reader, xmllint, strace for fault injection,
+# To test them as well: GoogleTest, Qt's platform API (a window manager's close, sent as the
+# platform sends it), an independent dBase reader, xmllint, strace for fault injection,
 # FET, whose fet-cl solves the schools Quintaro hands it, and a browser and a PDF reader that read
 # the timetable back.
 QUINTARO_TEST_PACKAGES=(
-    libgtest-dev libgmock-dev libxml2-utils
+    libgtest-dev libgmock-dev libxml2-utils qt6-base-private-dev
     python3 python3-dbfread python3-icalendar strace fet chromium poppler-utils
 )
 

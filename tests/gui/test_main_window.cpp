@@ -5,6 +5,7 @@
 #include "gui/timetable_window.h"
 #include "gui/mform.h"
 #include "gui/spanish_qt_texts.h"
+#include "gui/stop_signals.h"
 #include "modal_answerer.h"
 #include "platform/work_dir_lock.h"
 #include "platform/xml_capture.h"
@@ -25,6 +26,13 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+
+#ifdef Q_OS_LINUX
+#include <qpa/qwindowsysteminterface.h>
+
+#include <csignal>
+#include <unistd.h>
+#endif
 
 using namespace quintaro;
 using namespace quintaro::test;
@@ -224,10 +232,11 @@ private:
     // "Resolver con FET…" with a fet-cl deaf to every request to stop; once it is running and its
     // progress shows, `whenRunning` is done (the click returns when the run has ended). True when
     // it was done.
-    bool runDeafFet(TMForm& w, ModalAnswerer& answers, const std::function<void(QProgressDialog*)>& whenRunning)
+    bool runDeafFet(TMForm& w, ModalAnswerer& answers, const std::function<void(QProgressDialog*)>& whenRunning,
+                    const QByteArray& how = "sordo", int processes = 1)
     {
         qputenv("QUINTARO_FET_CL", QUINTARO_FAKE_FET_CL);
-        qputenv("QUINTARO_FAKE_FET", "sordo");
+        qputenv("QUINTARO_FAKE_FET", how);
         answers.onFileDialog = [&](QFileDialog* d) { ModalAnswerer::chooseFile(d, m_doc); };
         answers.onFrames = [](TPlantillas* d) { ModalAnswerer::clickFrames(d, {0, 1}); };
         m_fakesBefore = processesOf(QStringLiteral(QUINTARO_FAKE_FET_CL)); // another test's, if any
@@ -237,7 +246,8 @@ private:
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             auto* progress = w.findChild<QProgressDialog*>(QStringLiteral("ProgresoFet"));
-            if (done || !progress || !progress->isVisible() || processesOf(QStringLiteral(QUINTARO_FAKE_FET_CL)) != m_fakesBefore + 1)
+            if (done || !progress || !progress->isVisible()
+                || processesOf(QStringLiteral(QUINTARO_FAKE_FET_CL)) != m_fakesBefore + processes)
                 return;
             done = true;
             whenRunning(progress);
@@ -301,6 +311,38 @@ private Q_SLOTS:
             stayedOpen = w.isVisible(); // not before the run has let go of everything
         }));
         QVERIFY(stayedOpen);
+        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+        QVERIFY(answers.messages.isEmpty());
+        nothingLeftBehind();
+    }
+
+    // The same close as the window manager sends it (the title bar's button): it reaches the
+    // window while FET's progress shows, and the run ends.
+    void windowManagersCloseEndsTheFetRun()
+    {
+        const auto form = window({});
+        TMForm& w = *form;
+        ModalAnswerer answers;
+        bool stayedOpen = false;
+        QVERIFY(runDeafFet(w, answers, [&](QProgressDialog*) {
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(w.windowHandle());
+            stayedOpen = w.isVisible();
+        }));
+        QVERIFY(stayedOpen);
+        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+        QVERIFY(answers.messages.isEmpty());
+        nothingLeftBehind();
+    }
+
+    // A shutdown's SIGTERM to the window ends fet-cl and the program fet-cl started, then closes
+    // the window; without the window hearing it, the system would end Quintaro alone.
+    void sigtermEndsFetAndWhatItStarted()
+    {
+        const auto form = window({});
+        TMForm& w = *form;
+        const StopSignals stopSignals([&w] { w.stopAndQuit(); });
+        ModalAnswerer answers;
+        QVERIFY(runDeafFet(w, answers, [&](QProgressDialog*) { ::kill(::getpid(), SIGTERM); }, "familia", 2));
         QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
         QVERIFY(answers.messages.isEmpty());
         nothingLeftBehind();

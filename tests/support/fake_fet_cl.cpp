@@ -3,6 +3,7 @@
 //   cuelga  ignores its time limit; stops on SIGTERM (Ctrl+Break on Windows), leaving "parado"
 //   sordo   ignores its time limit and every request to stop
 //   hijos   starts another of itself ("sordo") and ends at once, leaving it behind
+//   familia starts another of itself ("sordo") and goes on as "sordo" itself
 //   inunda  writes without end to its output, deaf to requests to stop
 //   mejor   ends at once as fet-cl does at its time limit: a best timetable of 3 placed hours
 //   imposible  ends at once as fet-cl does on data it cannot solve, saying so
@@ -138,6 +139,8 @@ int main(int argc, char** argv)
         writeFile("hijo", startDeafCopy(argv[0]));
         return 0;
     }
+    if (how == "familia")
+        writeFile("hijo", startDeafCopy(argv[0]));
     listenForStop(how != "cuelga");
     std::string line(1000, 'x');
     line += '\n';
