@@ -5,8 +5,9 @@
 #include "cli/fet_commands.h"
 #include "cli/output_guard.h"
 #include "cli/run_output.h"
-#include "cli/timetable_command.h"
 #include "cli/table_printer.h"
+#include "cli/timetable_command.h"
+#include "cli/version_commands.h"
 #include "export/export_document.h"
 #include "export/used_codes.h"
 #include "fet/school_fit.h"
@@ -415,6 +416,19 @@ const std::vector<Command>& commands()
          "Vuelve a poner las tablas que sustituyó la última exportación (y guarda las actuales).",
          {kDir},
          restaurar},
+        {"versiones",
+         "DOC.xml",
+         "Lista los horarios anteriores del documento resultado, que Quintaro guarda antes de sustituirlo, con "
+         "su calidad.",
+         {{"conservar", "N", "Cuántos horarios anteriores se guardan como mucho (por omisión 30); los más viejos se "
+                             "borran."}},
+         versiones},
+        {"recuperar",
+         "DOC.xml VERSIÓN",
+         "Vuelve a poner en su sitio un horario anterior (su número en 'versiones', o su archivo); el que había se "
+         "guarda entre los anteriores.",
+         {},
+         recuperar},
     };
     return all;
 }
@@ -470,7 +484,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         printHelp(out, command);
         return Ok;
     }
-    const qsizetype wanted = *command->arguments ? 2 : 1;
+    const qsizetype wanted = 1 + QString::fromUtf8(command->arguments).split(u' ', Qt::SkipEmptyParts).size();
     const qsizetype given = parser.positionalArguments().size();
     if (given != wanted) {
         if (given < wanted)

@@ -302,6 +302,7 @@ int resolver(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
         printReport(p, solved.report, err);
         return RunFailed;
     case FetSolved::Ending::Interrupted:
+    case FetSolved::Ending::Stopped:
         err << solved.message << Qt::endl;
         printReport(p, solved.report, err);
         return 130;

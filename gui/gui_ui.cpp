@@ -84,10 +84,13 @@ void GuiUi::finished(const QString& message, const RunReport& report)
     for (;;) {
         QMessageBox box(QMessageBox::NoIcon, kAppTitle, message, QMessageBox::Ok, m_parent);
         QStringList under{reviewLine(report)};
-        if (!report.imported.resultDocument.isEmpty())
-            under << QStringLiteral("Documento resultado: %1").arg(QDir::toNativeSeparators(report.imported.resultDocument))
-                  << QStringLiteral("Ahora ábralo en Escolaria para que reciba el horario.");
-        else if (!report.workDirectory.isEmpty() && !report.exported.forFet && !report.exported.checkOnly)
+        if (!report.imported.resultDocument.isEmpty()) {
+            under << QStringLiteral("Documento resultado: %1").arg(QDir::toNativeSeparators(report.imported.resultDocument));
+            if (!report.imported.keptVersion.isEmpty())
+                under << QStringLiteral("El horario que había se ha guardado en %1.")
+                             .arg(QDir::toNativeSeparators(report.imported.keptVersion));
+            under << QStringLiteral("Ahora ábralo en Escolaria para que reciba el horario.");
+        } else if (!report.workDirectory.isEmpty() && !report.exported.forFet && !report.exported.checkOnly)
             under << QStringLiteral("Tablas de Velmora escritas en %1.").arg(QDir::toNativeSeparators(report.workDirectory))
                   << QStringLiteral("Ahora resuelva el horario en Velmora y después importe la solución.");
         if (m_oneJobPerStart)

@@ -11,14 +11,19 @@
 #include "run/fet_runs.h"
 #include "run/fet_solver.h"
 #include "run/report_text.h"
+#include "run/result_versions.h"
+#include "timetable/quality.h"
+#include "timetable/timetable.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -248,6 +253,9 @@ void TMForm::BResolverFetClick()
         m_ui.finished(fetFinishedMessage(solved), solved.report);
         afterRun(Session::Outcome::Finished);
         break;
+    case FetSolved::Ending::Stopped:
+        offerStoppedTimetable(solved);
+        break;
     case FetSolved::Ending::NoDocument:
     case FetSolved::Ending::Interrupted: // the person stopped it: told, not an error
         m_ui.inform(solved.message);
@@ -255,6 +263,40 @@ void TMForm::BResolverFetClick()
     default:
         m_ui.showError(solved.message);
         break;
+    }
+}
+
+void TMForm::offerStoppedTimetable(const FetSolved& solved)
+{
+    // Both timetables side by side; the one in place stays unless the person says otherwise.
+    QString current = QStringLiteral("no hay ninguno");
+    if (QFileInfo::exists(solved.resultDocument)) {
+        try {
+            current = timetable::qualityLine(timetable::readTimetable(solved.resultDocument).quality);
+        } catch (const RunError& e) {
+            current = e.message();
+        }
+    }
+    QMessageBox box(QMessageBox::Question, kAppTitle,
+                    QStringLiteral("Se ha detenido la búsqueda, pero FET ya había encontrado un horario completo."),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(QStringLiteral("El horario que hay: %1\nEl encontrado: %2\n\n¿Poner el encontrado en su "
+                                          "lugar? El que hay se guarda entre los horarios anteriores; si no, el "
+                                          "encontrado queda guardado en %3.")
+                               .arg(current, solved.quality, QDir::toNativeSeparators(solved.version)));
+    QPushButton* use = box.addButton(QStringLiteral("&Usar el encontrado"), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(QStringLiteral("&Dejar el que hay"), QMessageBox::RejectRole));
+    box.exec();
+    if (box.clickedButton() != use)
+        return;
+    try {
+        const QString kept = restoreVersion(solved.resultDocument, solved.version);
+        m_ui.inform(QStringLiteral("El horario encontrado está ahora en %1.%2")
+                        .arg(QDir::toNativeSeparators(solved.resultDocument),
+                             kept.isEmpty() ? QString()
+                                            : QStringLiteral(" El que había se ha guardado en %1.").arg(QDir::toNativeSeparators(kept))));
+    } catch (const RunError& e) {
+        m_ui.showError(text::withFullStop(e.message()));
     }
 }
 

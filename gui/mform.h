@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "gui/gui_ui.h"
+#include "run/fet_runs.h"
 #include "run/session.h"
 
 #include <QWidget>
@@ -68,6 +69,8 @@ private:
     void FormShow();
     void FormClose();
     void afterRun(Session::Outcome outcome);
+    // A FET run stopped after it had found a timetable: offers it in place of the one there.
+    void offerStoppedTimetable(const FetSolved& solved);
 
     Session m_session; // FormCreate
     GuiUi m_ui;

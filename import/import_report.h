@@ -35,6 +35,7 @@ struct ImportReport {
     // What the person should know of the result document once it is in place (the disk did not
     // confirm the write), one sentence each.
     QStringList saveWarnings;
+    QString keptVersion; // where the result document this one replaced was kept; empty: there was none
 };
 
 } // namespace quintaro

@@ -7,13 +7,16 @@
 #include "fet/fet_refusal.h"
 #include "fet/fet_rules.h"
 #include "fet/school_fit.h"
+#include "import/import_run.h"
 #include "run/earlier_timetable.h"
 #include "run/original_names.h"
 #include "run/fet_solver.h"
+#include "run/result_versions.h"
 #include "run/run_ui.h"
 #include "tables/soluc_writer.h"
 #include "timetable/quality.h"
 #include "timetable/timetable.h"
+#include "timetable/week_changes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -158,6 +161,8 @@ QString fetFinishedMessage(const FetSolved& solved)
         message += u'\n' + solved.quality;
     if (!solved.earlier.isEmpty())
         message += u'\n' + solved.earlier;
+    if (!solved.earlier.isEmpty())
+        message += timetable::weekChangesText(solved.weekChanges);
     return message;
 }
 
@@ -191,6 +196,7 @@ FetImport importFetSolution(Session& session, RunUi& ui, const fet::SolutionFile
     imported.hours = solved.hours;
     tables::writeSoluc(exported.dir(), school, solved.hours);
     session.setResultDocument(choices.resultDocument);
+    session.setResultMaker(choices.asVersion ? QString() : made_by::kFet);
     const RunResult importRun = session.runImportFrom(ui, exported.dir().path());
     imported.outcome = importRun.outcome;
     imported.report = fetRunReport(exportRun.report, importRun.report.imported);
@@ -450,6 +456,37 @@ private:
     int m_tries = 0;
 };
 
+// Whose week changed from the earlier timetable to the one just written (when the earlier one was
+// the result document itself, its copy among the earlier timetables). Nothing when either cannot
+// be read: the list only helps.
+QStringList weekChangesSince(const QString& earlier, const ImportReport& imported)
+{
+    const QString was = QFileInfo(earlier) == QFileInfo(imported.resultDocument) ? imported.keptVersion : earlier;
+    if (was.isEmpty())
+        return {};
+    try {
+        return timetable::weekChangeLines(
+            timetable::weekChanges(timetable::readTimetable(was), timetable::readTimetable(imported.resultDocument)));
+    } catch (const RunError&) {
+        return {};
+    }
+}
+
+// A stopped run's message: the timetable found kept aside, the one in place untouched, and (on the
+// command line, `document` given) how to put the found one in place.
+QString stoppedWithTimetable(const FetSolved& solved, const QString& document)
+{
+    QString message = QStringLiteral("Se ha detenido la búsqueda. FET ya había encontrado un horario completo (%1); no "
+                                     "sustituye al que hay en %2, que sigue como estaba: se ha guardado aparte en %3.")
+                          .arg(solved.quality.isEmpty() ? QStringLiteral("todas las horas colocadas") : solved.quality,
+                               native(solved.resultDocument), native(solved.version));
+    if (!document.isEmpty())
+        message += QStringLiteral(" Para ponerlo en su lugar (el que hay se guarda entre los horarios anteriores): "
+                                  "quintaro-cli recuperar \"%1\" \"%2\"")
+                       .arg(native(document), native(solved.version));
+    return message;
+}
+
 // FET's refusal, in Spanish, with what to do.
 QString impossibleMessage(const std::optional<fet::Refusal>& refusal, bool commandLine)
 {
@@ -527,6 +564,15 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
         : QStringLiteral(" Se probó también relajando reglas: %1.").arg(solved.eased.join(QStringLiteral("; ")));
     switch (run.ending) {
     case FetSolverRun::Ending::Solved: {
+        // A run the person stopped never replaces the timetable in place: what it found goes to
+        // a version of its own, which the person may put in place.
+        const bool stopped = stops && stops->load() > 0;
+        solved.resultDocument = choices.resultDocument.isEmpty() ? resultDocumentPath(document)
+                                                                 : QFileInfo(choices.resultDocument).absoluteFilePath();
+        if (stopped) {
+            now.resultDocument = newVersionPath(solved.resultDocument, made_by::kFetStopped);
+            now.asVersion = true;
+        }
         const FetImport imported = importFetSolution(session, inner, fet::findSolution(solution), now);
         if (choices.programExits)
             session.keepDocumentsUntilExit();
@@ -546,8 +592,16 @@ FetSolved solveWithFet(RunUi& ui, const QString& program, int seconds, const Fet
                                   : QStringLiteral("\nEl horario que FET resolvió queda en %1.").arg(native(solution)));
             return solved;
         }
-        if (earlier)
+        if (earlier) {
             solved.earlier = earlierSummary(*earlier, movedHours(*earlier, exported.school(), imported.hours));
+            solved.weekChanges = weekChangesSince(choices.startFrom, imported.report.imported);
+        }
+        if (stopped) {
+            solved.ending = FetSolved::Ending::Stopped;
+            solved.version = now.resultDocument;
+            solved.message = stoppedWithTimetable(solved, choices.commandLine ? document : QString());
+            return solved;
+        }
         solved.ending = FetSolved::Ending::Finished;
         return solved;
     }

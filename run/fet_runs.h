@@ -24,6 +24,9 @@ struct FetChoices {
     bool easeStudents = false; // the students' gaps too, as the last step
     QString previousRules; // a .fet the school edited in FET, whose own rules are carried (--reglas)
     QString resultDocument; // where the result document goes; empty: beside the document (--salida)
+    // The result goes to resultDocument as a version of the school's timetable, not in its place
+    // (a stopped run's timetable): nothing is kept or noted for it.
+    bool asVersion = false;
     // An earlier result document whose hours the lessons that did not change are asked to keep
     // (--partir-de); empty: a timetable made anew.
     QString startFrom;
@@ -111,7 +114,9 @@ QStringList framesOfSolution(const fet::SolutionFiles& solution);
 // imported into the result document beside the document. Only a complete solution makes a result
 // document; FET's folder is kept when it holds a partial one worth a look.
 struct FetSolved {
-    enum class Ending { Finished, NoDocument, NotExported, Impossible, TimedOut, Overran, Interrupted, FetFailed };
+    // Stopped: the person stopped the run after FET had found a complete timetable; that timetable
+    // went to `version`, and the result document in place was left as it was.
+    enum class Ending { Finished, NoDocument, NotExported, Impossible, TimedOut, Overran, Interrupted, FetFailed, Stopped };
     Ending ending = Ending::FetFailed;
     QString message; // what to tell the person when it did not finish (Spanish, complete)
     RunReport report; // what the export found, and the import's part once it ran
@@ -125,6 +130,9 @@ struct FetSolved {
     fet::RulesChange rulesChange; // how the timetable's rules differ from those asked
     fet::RulesCarried rules; // the school's rules carried from --reglas
     QString earlier; // with --partir-de: how many hours kept their place, which moved
+    QStringList weekChanges; // with --partir-de: whose week changed, "Juan Pérez Ruiz (JPR): martes 3ª → jueves 2ª"
+    QString resultDocument; // the result document the run was for
+    QString version; // Stopped: where the timetable found went
 };
 // "Proceso finalizado (FET colocó las N horas de clase; marcos M,T)", the lessons left out after it.
 QString fetFinishedMessage(const FetSolved& solved);

@@ -160,6 +160,8 @@ QString reportText(const RunReport& report)
     QStringList lines = report.workDirNotes;
     if (const ImportReport& imported = report.imported; !imported.resultDocument.isEmpty()) {
         lines << QStringLiteral("Documento resultado: %1").arg(QDir::toNativeSeparators(imported.resultDocument));
+        if (!imported.keptVersion.isEmpty())
+            lines << QStringLiteral("El horario que había se ha guardado en: %1").arg(QDir::toNativeSeparators(imported.keptVersion));
         lines << QStringLiteral("Horas escritas en el documento [tramo]: %1").arg(imported.timeSlots);
         if (imported.unplacedRows > 0)
             lines << (imported.solver == u"Velmora"

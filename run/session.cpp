@@ -15,10 +15,12 @@
 #include "run/export_record.h"
 #include "run/original_names.h"
 #include "run/report_text.h"
+#include "run/result_versions.h"
 #include "run/run_ui.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -300,6 +302,19 @@ void Session::importSolution(const WorkDir& dir, RunReport& report)
     DocumentDigest digest;
     OriginalNamesFound original;
     const QString resultDocument = this->resultDocument();
+    // The timetable in place is kept as a version before it is replaced; the copy goes again if
+    // the new one is not written after all.
+    QString keptVersion, notKept;
+    try {
+        if (!m_resultMaker.isEmpty())
+            keptVersion = keepResultAsVersion(resultDocument);
+    } catch (const RunError& e) {
+        notKept = e.message();
+    }
+    auto dropKept = qScopeGuard([&keptVersion] {
+        if (!keptVersion.isEmpty())
+            QFile::remove(keptVersion);
+    });
     const StreamedSave saved = saveWithAppendedMarkup(*pieces, resultDocument, originalNamePaths(),
                                                       [&](const XmlCapture& names) {
         requireInterchangeRoot(names.rootName(), m_filenameXML);
@@ -315,7 +330,21 @@ void Session::importSolution(const WorkDir& dir, RunReport& report)
         imported = std::move(solution.report);
         return std::move(solution.section);
     });
+    dropKept.dismiss();
     imported.resultDocument = resultDocument;
+    imported.keptVersion = keptVersion;
+    if (!notKept.isEmpty())
+        imported.saveWarnings << QStringLiteral("%1. El documento resultado nuevo se ha escrito igualmente, pero el "
+                                                "anterior no se ha podido guardar entre los horarios anteriores.")
+                                     .arg(notKept);
+    try {
+        if (!m_resultMaker.isEmpty()) {
+            noteResultMaker(resultDocument, m_resultMaker);
+            dropOldVersions(resultDocument);
+        }
+    } catch (const RunError&) {
+        // Only the next version's name loses what made this one.
+    }
     if (!saved.unconfirmed.isEmpty())
         imported.saveWarnings << QStringLiteral("El documento resultado %1: %2. Si el equipo se apagara de golpe antes de "
                                                 "que el disco lo escriba, podría volver el anterior: compruébelo o "

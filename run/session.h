@@ -70,6 +70,10 @@ public:
     // Where an import writes its result document; empty means beside the chosen document
     // (ResultadoZentar<name>).
     void setResultDocument(const QString& path) { m_resultDocument = path; }
+    // What makes the result documents an import writes, for the names of their versions when a
+    // later run replaces them ("Velmora" unless said). Empty: the import writes a version itself
+    // (a stopped run's timetable), which is neither kept nor noted.
+    void setResultMaker(const QString& maker) { m_resultMaker = maker; }
     // For a program about to exit: the last run's document is left for the system to reclaim,
     // which for a large document saves a noticeable part of the run.
     void keepDocumentsUntilExit();
@@ -109,6 +113,7 @@ private:
     QStringList m_parameters;
     QString m_workDirectory;
     QString m_resultDocument;
+    QString m_resultMaker = QStringLiteral("Velmora");
     QString m_filenameXML;
     bool m_modoAutomatico = false;
     int m_estadoTransformado = 0;
