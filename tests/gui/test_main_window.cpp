@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -348,6 +349,73 @@ private Q_SLOTS:
         nothingLeftBehind();
     }
 #endif
+
+    // "Detener" once FET has a timetable and looks for a better one: the timetable in place stays,
+    // the one found is shown beside it and offered; declined, it stays among the earlier ones,
+    // taken, it goes in place and the one there is kept.
+    void detenerAfterATimetableOffersIt()
+    {
+        if (findFetCl({}).isEmpty())
+            QSKIP("fet-cl no está instalado (./test.sh instala el paquete fet)");
+        const QString result = m_temp.filePath(QStringLiteral("ResultadoZentarescuela.xml"));
+        const QString versions = m_temp.filePath(QStringLiteral("Horarios anteriores de ResultadoZentarescuela"));
+        QDir(versions).removeRecursively();
+        {
+            const auto form = window({});
+            ModalAnswerer answers;
+            answers.onFetOptions = [](QDialog* d) {
+                named<QSpinBox>(d, "SegundosFet")->setValue(5);
+                d->accept();
+            };
+            QVERIFY(resolveFromTheWindow(*form, answers));
+        }
+        for (const bool take : {false, true}) {
+            const QByteArray before = readFile(result);
+            const auto form = window({});
+            TMForm& w = *form;
+            ModalAnswerer answers;
+            answers.onFetOptions = [](QDialog* d) {
+                named<QSpinBox>(d, "SegundosFet")->setValue(120);
+                d->accept();
+            };
+            QString offered;
+            answers.onMessageBox = [&](QMessageBox* box) -> QAbstractButton* {
+                if (box->icon() != QMessageBox::Question)
+                    return box->button(QMessageBox::Ok);
+                offered = box->informativeText();
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == (take ? QMessageBox::AcceptRole : QMessageBox::RejectRole))
+                        return b;
+                return nullptr;
+            };
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* progress = w.findChild<QProgressDialog*>(QStringLiteral("ProgresoFet"));
+                if (progress && progress->isVisible() && progress->labelText().contains(QStringLiteral("Horario encontrado"))) {
+                    watch.stop();
+                    progress->findChild<QPushButton*>()->click(); // "Detener"
+                }
+            });
+            watch.start(20);
+            resolveFromTheWindow(w, answers);
+            QVERIFY(QTest::qWaitFor([&] { return !answers.messages.isEmpty(); }, 180000));
+            QVERIFY2(offered.contains(QStringLiteral("El horario que hay: Calidad:"))
+                         && offered.contains(QStringLiteral("El encontrado: Calidad:")),
+                     qPrintable(offered));
+            const QStringList found = QDir(versions).entryList({QStringLiteral("* FET detenido*.xml")}, QDir::Files);
+            QCOMPARE(found.size(), take ? 2 : 1);
+            if (!take) {
+                QCOMPARE(readFile(result), before);
+                continue;
+            }
+            QVERIFY(readFile(result) != before);
+            QVERIFY(answers.messages.size() == 2 && answers.messages[1].contains(QStringLiteral("se ha guardado en")));
+            bool kept = false;
+            for (const QString& name : QDir(versions).entryList({QStringLiteral("*.xml")}, QDir::Files))
+                kept = kept || readFile(QDir(versions).filePath(name)) == before;
+            QVERIFY(kept);
+        }
+    }
 
     // The options asked before FET runs reach it: the time, and the earlier timetable to start
     // from (the rules file goes the same way).
