@@ -127,7 +127,9 @@ void printManualPage(QTextStream& out)
         << "quintaro\\-cli restaurar\n"
         << "quintaro\\-cli resolver escuela.xml \\-\\-marcos M,T \\-\\-segundos 120\n"
         << "quintaro\\-cli resolver escuela.xml \\-\\-partir\\-de ResultadoZentarescuela.xml\n"
-        << "quintaro\\-cli horario ResultadoZentarescuela.xml \\-\\-pdf horario.pdf\n.fi\n"
+        << "quintaro\\-cli horario ResultadoZentarescuela.xml \\-\\-pdf horario.pdf\n"
+        << "quintaro\\-cli versiones escuela.xml\n"
+        << "quintaro\\-cli recuperar escuela.xml 1\n.fi\n"
         << ".SH VÉASE TAMBIÉN\n\\fBquintaro\\fR(1); el manual completo: \\fBquintaro\\-cli manual\\fR.\n";
     out.flush();
 }
