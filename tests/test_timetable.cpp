@@ -2,14 +2,18 @@
 // lesson one hour short and a teacher in two places at once.
 #include "platform/error.h"
 #include "test_support.h"
+#include "platform/whole_file.h"
+#include "timetable/calendar.h"
 #include "timetable/timetable.h"
 #include "timetable/overview.h"
+#include "timetable/week_changes.h"
 #include "timetable/timetable_html.h"
 #include "timetable/quality.h"
 #include "timetable/sheets_ahead.h"
 #include "tables/placed_timetable.h"
 #include "tables/timetable_quality.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -352,4 +356,74 @@ TEST(Timetable, SheetsMadeAheadComeInOrderAndCarryTheirFailure)
     }
     timetable::SheetsAhead halfRead(1000, titled);
     EXPECT_EQ(halfRead.next().title, QStringLiteral("0"));
+}
+
+// Calendars' file names: what Windows forbids replaced, letter case aside (as Windows compares
+// names), cut to what every file system takes; each calendar its own file, all written, the same
+// UIDs on every run.
+TEST(Timetable, CalendarsEachTheirOwnFileWhateverTheirNames)
+{
+    QTemporaryDir temp;
+    const QString longName(300, u'L');
+    const QStringList teachers{QStringLiteral("J:PR"), QStringLiteral("J?PR"), QStringLiteral("ana"), QStringLiteral("ANA"),
+                               longName};
+    QString people, lessons, slots;
+    for (qsizetype i = 0; i < teachers.size(); ++i) {
+        const QByteArray name = teachers[i].toUtf8();
+        const QByteArray id = QByteArray::number(201 + i);
+        people += QStringLiteral("<profesor><nombre>%1</nombre></profesor>").arg(teachers[i]);
+        lessons += lesson(id.constData(), "Historia", name.constData(), "1º A", 1);
+        slots += slot(int(i), 1, "anonima=\"Aula de grupo\"", id.constData(), name.constData());
+    }
+    QString periods;
+    for (int day = 0; day < 5; ++day)
+        periods += QStringLiteral("<tramo><submarco>M</submarco><dia>%1</dia><indice>1</indice><horaEntrada>08:00"
+                                  "</horaEntrada><horaSalida>08:55</horaSalida><Tipo>Lectiva</Tipo></tramo>")
+                       .arg(day);
+    const QString path = temp.filePath(QStringLiteral("ResultadoZentarx.xml"));
+    writeFile(path, QStringLiteral("<datosGHC><materias/><profesores>%1</profesores><aulas/><marcosDeHorario>"
+                                   "<marcoHorario nombre=\"Mañana\" id=\"M\">%2</marcoHorario></marcosDeHorario><grupos>"
+                                   "<grupo submarco=\"M\"><nombre>1º A</nombre></grupo></grupos><sesionesLectivas>%3"
+                                   "</sesionesLectivas><horario>%4</horario></datosGHC>")
+                        .arg(people, periods, lessons, slots)
+                        .toUtf8());
+    const timetable::Timetable table = timetable::readTimetable(path);
+    const timetable::CalendarSpan span{QDate(2026, 9, 14), QDate(2027, 6, 22), QDate(2026, 9, 1)};
+    for (int round = 0; round < 2; ++round) {
+        const QString folder = temp.filePath(QStringLiteral("ics%1").arg(round));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList names;
+        const timetable::CalendarsWritten written = timetable::writeCalendars(table, span, [&](const QString& name, const QByteArray& content) {
+            names << name;
+            ASSERT_FALSE(writeWholeFile(QDir(folder).filePath(name), content).has_value()) << name.toStdString();
+        });
+        EXPECT_EQ(written.files, 6); // five teachers and the group
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 6) << names.join(u'|').toStdString();
+        EXPECT_TRUE(names.contains(QStringLiteral("profesor J_PR.ics")) && names.contains(QStringLiteral("profesor J_PR (2).ics")))
+            << names.join(u'|').toStdString();
+        EXPECT_TRUE(names.contains(QStringLiteral("profesor ana.ics")) && names.contains(QStringLiteral("profesor ANA (2).ics")))
+            << names.join(u'|').toStdString();
+        for (const QString& name : names)
+            EXPECT_LE(name.toUtf8().size(), 200) << name.toStdString();
+    }
+    for (const QString& name : QDir(temp.filePath(QStringLiteral("ics0"))).entryList(QDir::Files))
+        EXPECT_EQ(readFile(temp.filePath(QStringLiteral("ics0/") + name)), readFile(temp.filePath(QStringLiteral("ics1/") + name)))
+            << name.toStdString();
+}
+
+// Whose week changed: one lesson moved from Monday 1st to Friday 2nd changes its teacher's and
+// its group's week and nobody else's.
+TEST(Timetable, WeekChangesNameWhoseWeekMoved)
+{
+    QTemporaryDir temp;
+    const QString before = faultyResult(temp.path());
+    const QString after = temp.filePath(QStringLiteral("ResultadoZentary.xml"));
+    QByteArray moved = readFile(before);
+    moved.replace(slot(0, 1, "id=\"Aula π\"", "101", "ANA").toUtf8(), slot(4, 2, "id=\"Aula π\"", "101", "ANA").toUtf8());
+    writeFile(after, moved);
+    const QStringList lines
+        = timetable::weekChangeLines(timetable::weekChanges(timetable::readTimetable(before), timetable::readTimetable(after)));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Ana Ruiz (ANA): lunes 1ª → viernes 2ª"),
+                                  QStringLiteral("1º A: lunes 1ª → viernes 2ª")}));
+    EXPECT_TRUE(timetable::weekChanges(timetable::readTimetable(before), timetable::readTimetable(before)).empty());
 }
