@@ -80,11 +80,14 @@ void writeCalendars(const QCommandLineParser& p, const timetable::Timetable& tab
 }
 } // namespace
 
-int horario(const QCommandLineParser& p, QTextStream& out, QTextStream&)
+int horario(const QCommandLineParser& p, QTextStream& out, QTextStream& err)
 {
     const QString document = documentOf(p);
-    if (inputKind(document) == InputKind::Missing)
-        throw RunError(QStringLiteral("No existe %1").arg(QDir::toNativeSeparators(document)));
+    if (inputKind(document) == InputKind::Missing) {
+        err << "No existe " << QDir::toNativeSeparators(document) << ". Compruebe el nombre y la carpeta del documento "
+            << "resultado." << Qt::endl;
+        return NoDocument;
+    }
     timetable::Timetable table = timetable::readTimetable(document);
     const struct {
         const char* option;

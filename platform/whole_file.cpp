@@ -5,6 +5,7 @@
 #include "platform/file_error.h"
 #include "platform/no_follow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -29,8 +30,13 @@ std::optional<WriteFailure> openTemporary(QFile& file, const QFileInfo& target)
                          + QStringLiteral(".tmp"));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return std::nullopt;
-        if (attempt >= 20 || entryKind(file.fileName()) == EntryKind::Missing)
-            return failureOf(file);
+        if (attempt >= 20 || entryKind(file.fileName()) == EntryKind::Missing) {
+            WriteFailure failure = failureOf(file);
+            if (entryKind(target.absolutePath()) == EntryKind::Missing)
+                failure.reason = QStringLiteral("no existe la carpeta %1; créela o elija otra")
+                                     .arg(QDir::toNativeSeparators(target.absolutePath()));
+            return failure;
+        }
     }
 }
 } // namespace

@@ -314,5 +314,9 @@ with tempfile.TemporaryDirectory() as tmp:
     check("no tiene profesor «NADIE»" in p.stderr and "MGL" in p.stderr, "an unknown teacher lists who is there: " + p.stderr)
     p = run("horario", doc, code=1)
     check("no tiene sección horario" in p.stderr, "the chosen document is not a result: " + p.stderr)
+    p = run("horario", os.path.join(tmp, "noexiste.xml"), code=3)
+    check("No existe" in p.stderr, "a missing result document, as a missing document: " + p.stderr)
+    p = run("horario", result, "--html", os.path.join(tmp, "nocarpeta", "x.html"), code=1)
+    check("no existe la carpeta" in p.stderr and "nocarpeta" in p.stderr, "a missing folder said as such: " + p.stderr)
 
 finish()
