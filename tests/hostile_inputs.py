@@ -39,6 +39,19 @@ def quick(args, timeout=60):
         return None
 
 
+def solved_sample(root, name):
+    """The sample school copied into a folder of its own, exported and solved by the stand-in: the
+    folder, the document and the working folder."""
+    folder = os.path.join(root, name)
+    os.makedirs(folder)
+    doc = os.path.join(folder, "escuela.xml")
+    shutil.copy(SAMPLE, doc)
+    work = os.path.join(folder, "VTEMP")
+    run("exportar", doc, "--marcos", "M,T", "--dir", work)
+    run("velmora", "--dir", work)
+    return folder, doc, work
+
+
 def special_files(root):
     folder = os.path.join(root, "especiales")
     os.makedirs(folder)
@@ -158,13 +171,7 @@ def many_comments(root):
 
 
 def unconfirmed_save(root):
-    folder = os.path.join(root, "sincronia")
-    os.makedirs(folder)
-    doc = os.path.join(folder, "escuela.xml")
-    shutil.copy(SAMPLE, doc)
-    work = os.path.join(folder, "VTEMP")
-    run("exportar", doc, "--marcos", "M,T", "--dir", work)
-    run("velmora", "--dir", work)
+    folder, doc, work = solved_sample(root, "sincronia")
     result = os.path.join(folder, "ResultadoZentarescuela.xml")
     # Which fsync is the one of the document's folder, after the result document's rename.
     log = os.path.join(root, "sincronia.trace")
@@ -188,13 +195,7 @@ def unconfirmed_save(root):
 
 
 def failed_data_sync(root):
-    folder = os.path.join(root, "datos")
-    os.makedirs(folder)
-    doc = os.path.join(folder, "escuela.xml")
-    shutil.copy(SAMPLE, doc)
-    work = os.path.join(folder, "VTEMP")
-    run("exportar", doc, "--marcos", "M,T", "--dir", work)
-    run("velmora", "--dir", work)
+    folder, doc, work = solved_sample(root, "datos")
     run("importar", doc, "--dir", work)
     result = os.path.join(folder, "ResultadoZentarescuela.xml")
     pdf = os.path.join(folder, "horario.pdf")
@@ -229,13 +230,7 @@ def failed_data_sync(root):
 
 
 def planted_record(root):
-    folder = os.path.join(root, "nota")
-    os.makedirs(folder)
-    doc = os.path.join(folder, "escuela.xml")
-    shutil.copy(SAMPLE, doc)
-    work = os.path.join(folder, "VTEMP")
-    run("exportar", doc, "--marcos", "M,T", "--dir", work)
-    run("velmora", "--dir", work)
+    folder, doc, work = solved_sample(root, "nota")
     with open(os.path.join(work, "QUINTARO_EXPORTACION.JSON"), "wb") as f:
         f.truncate(3 << 30)
     p = quick(["importar", doc, "--dir", work])

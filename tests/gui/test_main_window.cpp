@@ -300,34 +300,28 @@ private Q_SLOTS:
         QVERIFY(w.isVisible());
     }
 
-    // Closing the window during the run ends the deaf fet-cl at once and then closes, with no box.
+    // Closing the window during the run ends the deaf fet-cl at once and then closes, with no box:
+    // closed by the program, and as the window manager closes it (the title bar's button), which
+    // reaches the window while FET's progress shows.
+    void closingTheWindowEndsTheFetRun_data()
+    {
+        QTest::addColumn<bool>("byWindowManager");
+        QTest::newRow("close()") << false;
+        QTest::newRow("gestor de ventanas") << true;
+    }
     void closingTheWindowEndsTheFetRun()
     {
+        QFETCH(bool, byWindowManager);
         const auto form = window({});
         TMForm& w = *form;
         ModalAnswerer answers;
         bool stayedOpen = false;
         QVERIFY(runDeafFet(w, answers, [&](QProgressDialog*) {
-            w.close();
+            if (byWindowManager)
+                QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(w.windowHandle());
+            else
+                w.close();
             stayedOpen = w.isVisible(); // not before the run has let go of everything
-        }));
-        QVERIFY(stayedOpen);
-        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
-        QVERIFY(answers.messages.isEmpty());
-        nothingLeftBehind();
-    }
-
-    // The same close as the window manager sends it (the title bar's button): it reaches the
-    // window while FET's progress shows, and the run ends.
-    void windowManagersCloseEndsTheFetRun()
-    {
-        const auto form = window({});
-        TMForm& w = *form;
-        ModalAnswerer answers;
-        bool stayedOpen = false;
-        QVERIFY(runDeafFet(w, answers, [&](QProgressDialog*) {
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(w.windowHandle());
-            stayedOpen = w.isVisible();
         }));
         QVERIFY(stayedOpen);
         QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
