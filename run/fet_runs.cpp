@@ -160,9 +160,7 @@ QString fetFinishedMessage(const FetSolved& solved)
     if (!solved.quality.isEmpty())
         message += u'\n' + solved.quality;
     if (!solved.earlier.isEmpty())
-        message += u'\n' + solved.earlier;
-    if (!solved.earlier.isEmpty())
-        message += timetable::weekChangesText(solved.weekChanges);
+        message += u'\n' + solved.earlier + timetable::weekChangesText(solved.weekChanges);
     return message;
 }
 
